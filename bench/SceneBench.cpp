@@ -1,0 +1,148 @@
+// The scene's work per step, each beside the straightforward version:
+// building the cube, one rotation step, one DrawScene and a whole tick.
+#include "vexaView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kPoseSteps = 50;
+
+// A view of dimension n at a turned pose: fixed random angles, 50 steps.
+struct PosedView : CVexaView {
+    explicit PosedView(int n) {
+        CreateOffscreen(kSceneWidth, kSceneHeight);
+        std::mt19937 random(12345);
+        std::uniform_real_distribution<double> angle(-0.025, 0.025);
+        for (double& a : planeAngles) a = angle(random);
+        BuildCube(n);
+        for (int s = 0; s < kPoseSteps; ++s) RotateStep();
+    }
+};
+
+void Dimensions(benchmark::internal::Benchmark* b) {
+    for (int n : {4, 8, 10, 12, 13, 14}) b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
+
+// Building as it was first written: a digit table, and every pair of corners
+// compared digit by digit with the second corner's digits recomputed.
+void BuildLiteral(int n, std::vector<double>& vertices, std::vector<std::pair<int32_t, int32_t>>& edges) {
+    const int corners = static_cast<int>(std::pow(2.0, n));
+    const int m = n * corners;
+    std::vector<int> a(n), b(n), table(static_cast<size_t>(corners) * n);
+    std::vector<std::pair<int32_t, int32_t>> found;
+    found.reserve(m / 2);
+    for (int j = 0; j < corners; ++j) {
+        CVexaView::CornerBits(j, a.data(), n);
+        CVexaView::CopyBits(&table[static_cast<size_t>(j) * n], a.data(), n);
+        for (int k = j + 1; k < corners; ++k) {
+            CVexaView::CornerBits(k, b.data(), n);
+            if (CVexaView::BitDifferences(a.data(), b.data(), n) == 1) found.emplace_back(j, k);
+        }
+    }
+    vertices.assign(static_cast<size_t>(m), 0.0);
+    for (int j = 0; j < corners; ++j)
+        for (int k = 0; k < n; ++k) {
+            const double d = table[static_cast<size_t>(j) * n + k];
+            vertices[static_cast<size_t>(j) * n + k] = ((d - 0.5) + (d - 0.5)) / std::sqrt(static_cast<double>(n));
+        }
+    edges = std::move(found);
+}
+
+void BM_BuildCube(benchmark::State& state) {
+    CVexaView view;
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        view.BuildCube(n);
+        benchmark::DoNotOptimize(view.shapes[0].edges.data());
+    }
+}
+BENCHMARK(BM_BuildCube)->Apply(Dimensions);
+
+void BM_BuildCubeLiteral(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> vertices;
+    std::vector<std::pair<int32_t, int32_t>> edges;
+    for (auto _ : state) {
+        BuildLiteral(n, vertices, edges);
+        benchmark::DoNotOptimize(edges.data());
+    }
+}
+BENCHMARK(BM_BuildCubeLiteral)->Apply(Dimensions)->Iterations(1);
+
+void BM_RotateStep(benchmark::State& state) {
+    PosedView view(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        view.RotateStep();
+        benchmark::DoNotOptimize(view.shapes[0].vertices.data());
+    }
+}
+BENCHMARK(BM_RotateStep)->Apply(Dimensions);
+
+void BM_RotateStepLiteral(benchmark::State& state) {
+    PosedView view(static_cast<int>(state.range(0)));
+    const int n = view.dimension;
+    for (auto _ : state) {
+        for (int s = 0; s < view.shapeCount; ++s)
+            for (int v = 0; v < view.shapes[s].vertexCount; ++v)
+                view.RotateVertex(&view.shapes[s].vertices[static_cast<size_t>(v) * n], view.planeAngles, n);
+        benchmark::DoNotOptimize(view.shapes[0].vertices.data());
+    }
+}
+BENCHMARK(BM_RotateStepLiteral)->Apply(Dimensions);
+
+void BM_DrawScene(benchmark::State& state) {
+    PosedView view(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        view.DrawScene();
+        benchmark::DoNotOptimize(view.surface().data());
+    }
+}
+BENCHMARK(BM_DrawScene)->Apply(Dimensions);
+
+// The same edges and axes with a general-purpose painter: aliased, round caps.
+void BM_DrawScenePainter(benchmark::State& state) {
+    PosedView view(static_cast<int>(state.range(0)));
+    QImage image(CVexaView::kSceneWidth, CVexaView::kSceneHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(0, 0, CVexaView::kSceneWidth, CVexaView::kSceneHeight, Qt::black);
+        for (int s = 0; s < view.shapeCount; ++s) {
+            const Shape& shape = view.shapes[s];
+            QPen pen(QColor(GetRValue(shape.color), GetGValue(shape.color), GetBValue(shape.color)));
+            pen.setWidth(shape.penWidth);
+            pen.setCapStyle(Qt::RoundCap);
+            painter.setPen(pen);
+            for (const auto& [a, b] : shape.edges) {
+                const double* va = &shape.vertices[static_cast<size_t>(a) * view.dimension];
+                const double* vb = &shape.vertices[static_cast<size_t>(b) * view.dimension];
+                painter.drawLine(CVexaView::ProjectX(va), CVexaView::ProjectY(va), CVexaView::ProjectX(vb),
+                                 CVexaView::ProjectY(vb));
+            }
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_DrawScenePainter)->Apply(Dimensions);
+
+void BM_Tick(benchmark::State& state) {
+    PosedView view(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        view.RotateStep();
+        view.DrawScene();
+        benchmark::DoNotOptimize(view.surface().data());
+    }
+}
+BENCHMARK(BM_Tick)->Apply(Dimensions);
+
+}  // namespace

@@ -1,0 +1,112 @@
+#pragma once
+// The application: start-up (InitInstance), the message loop, settings, the
+// recent-file list, the document template and the commands every program has.
+#include "CCmdTarget.h"
+#include "CCommandLineInfo.h"
+#include "host/Host.h"
+#include "RecentFileList.h"
+#include "SettingsStore.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDocument;
+class CFrameWnd;
+class CSingleDocTemplate;
+struct MSG;
+class CWnd;
+
+constexpr UINT ID_FILE_NEW = 57600;
+constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_FILE_SAVE = 57603;
+constexpr UINT ID_FILE_PRINT = 57607;
+constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
+constexpr UINT ID_EDIT_COPY = 57634;
+constexpr UINT ID_EDIT_CUT = 57635;
+constexpr UINT ID_EDIT_PASTE = 57637;
+constexpr UINT ID_EDIT_UNDO = 57643;
+constexpr UINT ID_APP_ABOUT = 57664;
+constexpr UINT ID_APP_EXIT = 57665;
+constexpr UINT ID_NEXT_PANE = 57680;
+constexpr UINT ID_PREV_PANE = 57681;
+constexpr UINT AFX_IDS_APP_TITLE = 57344;
+constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
+
+class CWinApp : public CCmdTarget {
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    // Registers itself as the application (AfxGetApp).
+    explicit CWinApp(const char* appName = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    // Runs the message loop; returns the exit code.
+    virtual int Run();
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    // Called after each burst of messages: updates the status bar's indicators.
+    virtual void OnIdle();
+
+    CFrameWnd* m_pMainWnd = nullptr;
+    std::string m_pszAppName;
+    std::string m_pszRegistryKey;
+
+    void Enable3dControls() {}
+    void SetRegistryKey(const char* key);
+    // Reads the recent-file list (maxRecent entries) and "PreviewPages".
+    void LoadStdProfileSettings(UINT maxRecent = 4);
+    // Writes them back (called by ExitInstance unless settings were removed).
+    void SaveStdProfileSettings();
+    int GetProfileInt(const char* section, const char* entry, int fallback) const;
+    BOOL WriteProfileInt(const char* section, const char* entry, int value);
+    std::string GetProfileString(const char* section, const char* entry, const char* fallback) const;
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value);
+    SettingsStore& settings() { return settings_; }
+    RecentFileList* recentFiles() { return recent_.get(); }
+    virtual void AddToRecentFileList(const std::string& path);
+
+    void AddDocTemplate(CSingleDocTemplate* docTemplate);
+    CSingleDocTemplate* docTemplate() const { return template_.get(); }
+    void ParseCommandLine(CCommandLineInfo& info);
+    // Carries out the command line; FALSE when the program should end now
+    // (a print job was done, a file could not be opened, settings removed).
+    BOOL ProcessShellCommand(CCommandLineInfo& info);
+    CDocument* OpenDocumentFile(const char* path);
+    // Removes the settings file (and its folder when empty).
+    void UnregisterShellFileTypes();
+
+    // Standard commands.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppExit();
+
+    // The exit status when InitInstance ends the program on purpose: 0 after
+    // a print run that printed or an Unregister, non-zero otherwise.
+    int m_nExitCode = 0;
+    // Command-line words (argv[1..]).
+    std::vector<std::string> m_arguments;
+    int m_nPreviewPages = 0;
+    bool m_bSettingsRemoved = false;
+    // The printer named on the command line ("pt"); empty fields: the default.
+    std::string m_printerName, m_driverName, m_portName;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    SettingsStore settings_;
+    std::unique_ptr<RecentFileList> recent_;
+    std::unique_ptr<CSingleDocTemplate> template_;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+
+// The framework's entry point: runs the application with the host. Returns
+// the process's exit status.
+int AfxWinMain(Host& host, int argc, char** argv);
+
+// Dispatches one input message from the host: the application and the
+// target's frame may take it first (accelerators); an allocation failure in a
+// handler shows "Out of memory." and the program goes on.
+void AfxDispatchHostMessage(MSG& msg);

@@ -1,0 +1,113 @@
+#pragma once
+// A window: its message map, its client-area surface, its timers and the
+// default processing of every message it does not handle itself.
+#include "CCmdTarget.h"
+#include "gdi/Surface.h"
+#include "host/Host.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWnd;
+class DeviceContext;
+using HWND = CWnd*;
+
+struct MSG {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    BYTE modifiers = 0;  // FSHIFT | FCONTROL | FALT held when the message was made
+};
+
+// Key-message flag (high word of lParam): the key was down before (auto-repeat).
+constexpr UINT KF_REPEAT = 0x4000;
+// The window background the window system erases to (0x00RRGGBB).
+constexpr uint32_t kWindowBackground = 0x00FFFFFF;
+
+class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
+public:
+    CWnd();
+    ~CWnd() override;
+
+    HWND m_hWnd = nullptr;  // this window while it exists, nullptr otherwise
+    HWND GetSafeHwnd() const { return m_hWnd; }
+
+    // Creates the native window through the host and sends WM_CREATE; false
+    // (and no window) when either fails.
+    BOOL CreateHostWindow(const WindowCreateInfo& info);
+    void DestroyWindow();
+    // A window that exists only as its pixels, with no host behind it: for
+    // rendering pictures without a display. Timers and paint requests are
+    // ignored; drawing works as on a real window.
+    void CreateOffscreen(int width, int height);
+    bool offscreen() const { return offscreen_; }
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Default processing of the message being handled right now.
+    LRESULT Default();
+    // Gives the window a look at a message before it is dispatched; true when
+    // it took the message (for example as an accelerator).
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    virtual void PostNcDestroy() {}
+
+    CWnd* GetParent() const { return parent_; }
+    BOOL ShowWindow(int showCommand);
+    void UpdateWindow();
+    void Invalidate();
+    void SetWindowText(const std::string& text);
+    std::string GetWindowText() const { return text_; }
+    void SetFocus();
+    UINT_PTR SetTimer(UINT_PTR id, UINT milliseconds, void* callback);
+    BOOL KillTimer(UINT_PTR id);
+
+    // The client area's pixels; GetDC draws into them.
+    Surface& surface() { return surface_; }
+    // A drawing context on the surface, reused between calls so that drawing
+    // needs no allocation once warmed up. Paired with ReleaseHostDC.
+    DeviceContext* AcquireDC();
+    void ReleaseHostDC(DeviceContext* dc);
+
+    // Host side: the client area is now width x height. Erases the surface to
+    // the window background, sends WM_SIZE and asks for a paint.
+    void HostResized(int width, int height);
+    // Host side: whether a paint is pending; BeginPaint clears it.
+    bool paintPending() const { return paintPending_; }
+    void setPaintPending(bool pending) { paintPending_ = pending; }
+
+    // Standard handlers: default processing.
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnDestroy();
+    void OnTimer(UINT_PTR id);
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnPaint();
+    void OnClose();
+    void OnSize(UINT type, int cx, int cy);
+    void OnSetFocus(CWnd* oldWnd);
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    CWnd* parent_ = nullptr;
+
+private:
+    Surface surface_;
+    std::unique_ptr<DeviceContext> cachedDc_;
+    bool cachedDcInUse_ = false;
+    bool paintPending_ = false;
+    bool offscreen_ = false;
+    std::string text_;
+    struct Current {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Current> current_;  // messages being handled, innermost last
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The window system's drawing calls, on a window's surface.
+#include "CWnd.h"
+#include "gdi/DeviceContext.h"
+#include "gdi/PenTable.h"
+
+using HDC = DeviceContext*;
+
+constexpr DWORD BLACKNESS = 0x00000042;
+constexpr DWORD WHITENESS = 0x00FF0062;
+constexpr int PS_SOLID = 0;
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+constexpr int BLACK_PEN = 7;
+
+struct PAINTSTRUCT {
+    HDC hdc = nullptr;
+    BOOL fErase = FALSE;
+    CRect rcPaint;
+};
+
+// A context on the window's client area, or nullptr for no window.
+HDC GetDC(HWND hwnd);
+// Paints what is pending and shows the changed pixels; 1 on success.
+int ReleaseDC(HWND hwnd, HDC hdc);
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+
+// Only BLACKNESS and WHITENESS (which need no source) are supported.
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC source, int x1, int y1, DWORD rop);
+// A null handle for a style other than PS_SOLID.
+HPEN CreatePen(int style, int width, COLORREF color);
+HGDIOBJ GetStockObject(int object);
+// Selects `object` and returns the one it replaces; a null handle when
+// `object` is stale or `hdc` is null.
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
+// FALSE for a stale handle and for a pen still selected into a context.
+BOOL DeleteObject(HGDIOBJ object);
+BOOL MoveToEx(HDC hdc, int x, int y, CPoint* previous);
+BOOL LineTo(HDC hdc, int x, int y);
+int SetBkMode(HDC hdc, int mode);
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length);
+
+// A printer or memory context handed to OnDraw.
+class CDC {
+public:
+    explicit CDC(HDC hdc = nullptr) : m_hDC(hdc) {}
+    HDC m_hDC;
+    HDC GetSafeHdc() const { return m_hDC; }
+};

@@ -1,0 +1,106 @@
+#include "CoverageMask.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+
+namespace {
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+void resetBounds(int& x0, int& y0, int& x1, int& y1)
+{
+    x0 = y0 = INT_MAX;
+    x1 = y1 = INT_MIN;
+}
+
+}  // namespace
+
+void CoverageMask::reset(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const int tilesPerRow = (width + 7) / 8, tileRows = (height + 7) / 8;
+    if (tilesPerRow != tilesPerRow_ || tileRows != tileRows_) {
+        tiles_.assign(static_cast<size_t>(tilesPerRow) * tileRows, 0);
+        tilesPerRow_ = tilesPerRow;
+        tileRows_ = tileRows;
+    } else {
+        clearDirty();
+    }
+    width_ = width;
+    height_ = height;
+    resetBounds(dirtyX0_, dirtyY0_, dirtyX1_, dirtyY1_);
+}
+
+void CoverageMask::clearDirty()
+{
+    for (int ty = std::max(dirtyY0_, 0); ty <= std::min(dirtyY1_, tileRows_ - 1); ++ty) {
+        uint64_t* row = tiles_.data() + static_cast<size_t>(ty) * tilesPerRow_;
+        for (int tx = std::max(dirtyX0_, 0); tx <= std::min(dirtyX1_, tilesPerRow_ - 1); ++tx)
+            row[tx] = 0;
+    }
+}
+
+void CoverageMask::setSpan(int y, int left, int right)
+{
+    uint64_t* row = tiles_.data() + static_cast<size_t>(y >> 3) * tilesPerRow_;
+    const int shift = (y & 7) * 8;
+    const int first = left >> 3, last = right >> 3;
+    for (int tx = first; tx <= last; ++tx) {
+        const int lo = tx == first ? (left & 7) : 0;
+        const int hi = tx == last ? (right & 7) : 7;
+        const uint64_t bits = (0xFFu >> (7 - hi)) & (0xFFu << lo);
+        row[tx] |= bits << shift;
+    }
+    touch(first, y >> 3, last, y >> 3);
+}
+
+PixelRect CoverageMask::paint(const PixelSurface& surface, uint32_t pixel)
+{
+    int minX, minY, maxX, maxY;
+    resetBounds(minX, minY, maxX, maxY);
+    // Tiles on the right and bottom edges may hold bits past the surface.
+    const uint64_t lastColumnKeep = (width_ & 7) ? kEveryByte * ((1u << (width_ & 7)) - 1) : ~uint64_t(0);
+    const uint64_t lastRowKeep = (height_ & 7) ? (uint64_t(1) << ((height_ & 7) * 8)) - 1 : ~uint64_t(0);
+    const int ty0 = std::max(dirtyY0_, 0), ty1 = std::min(dirtyY1_, tileRows_ - 1);
+    const int tx0 = std::max(dirtyX0_, 0), tx1 = std::min(dirtyX1_, tilesPerRow_ - 1);
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        uint64_t* row = tiles_.data() + static_cast<size_t>(ty) * tilesPerRow_;
+        const uint64_t rowKeep = ty == tileRows_ - 1 ? lastRowKeep : ~uint64_t(0);
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            uint64_t bits = row[tx];
+            if (!bits)
+                continue;
+            row[tx] = 0;
+            bits &= rowKeep;
+            if (tx == tilesPerRow_ - 1)
+                bits &= lastColumnKeep;
+            if (!bits)
+                continue;
+            uint64_t columns = bits;
+            columns |= columns >> 32;
+            columns |= columns >> 16;
+            columns |= columns >> 8;
+            columns &= 0xFF;
+            minX = std::min(minX, tx * 8 + std::countr_zero(columns));
+            maxX = std::max(maxX, tx * 8 + 7 - std::countl_zero(static_cast<uint8_t>(columns)));
+            minY = std::min(minY, ty * 8 + std::countr_zero(bits) / 8);
+            maxY = std::max(maxY, ty * 8 + (63 - std::countl_zero(bits)) / 8);
+            uint32_t* line = &surface.at(tx * 8, ty * 8);
+            for (; bits; bits >>= 8, line += surface.stride) {
+                unsigned byte = static_cast<unsigned>(bits & 0xFF);
+                if (byte == 0xFF) {
+                    std::fill_n(line, 8, pixel);
+                    continue;
+                }
+                for (; byte; byte &= byte - 1)
+                    line[std::countr_zero(byte)] = pixel;
+            }
+        }
+    }
+    resetBounds(dirtyX0_, dirtyY0_, dirtyX1_, dirtyY1_);
+    if (minX > maxX)
+        return {};
+    return {minX, minY, maxX + 1, maxY + 1};
+}

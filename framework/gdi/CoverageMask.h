@@ -1,0 +1,49 @@
+#pragma once
+// One bit per pixel of a surface, in 8x8 tiles: bit 8*row + column of a 64-bit
+// word covers the pixel (8*tx + column, 8*ty + row). A stroke a few pixels
+// wide crosses far fewer tiles than rows, so ORing whole tiles is the cheap
+// way to collect many overlapping strokes before painting them once.
+#include "PixelSurface.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CoverageMask {
+public:
+    // Covers a width x height surface with every bit clear.
+    void reset(int width, int height);
+
+    int tilesPerRow() const { return tilesPerRow_; }
+    int tileRows() const { return tileRows_; }
+    uint64_t* tiles() { return tiles_.data(); }
+
+    // Widens the area paint() visits to include tiles [tx0, tx1] x [ty0, ty1].
+    void touch(int tx0, int ty0, int tx1, int ty1)
+    {
+        if (tx0 < dirtyX0_) dirtyX0_ = tx0;
+        if (ty0 < dirtyY0_) dirtyY0_ = ty0;
+        if (tx1 > dirtyX1_) dirtyX1_ = tx1;
+        if (ty1 > dirtyY1_) dirtyY1_ = ty1;
+    }
+
+    // Pixels inside the surface only.
+    void setSpan(int y, int left, int right);
+    void setPixel(int x, int y)
+    {
+        tiles_[static_cast<std::size_t>(y >> 3) * tilesPerRow_ + (x >> 3)] |= uint64_t(1) << ((y & 7) * 8 + (x & 7));
+        touch(x >> 3, y >> 3, x >> 3, y >> 3);
+    }
+
+    // Writes pixel wherever a bit is set, clears the bits and returns the
+    // bounding box of the written pixels.
+    PixelRect paint(const PixelSurface& surface, uint32_t pixel);
+
+private:
+    void clearDirty();
+
+    std::vector<uint64_t> tiles_;
+    int width_ = 0, height_ = 0;
+    int tilesPerRow_ = 0, tileRows_ = 0;
+    int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = -1, dirtyY1_ = -1;
+};

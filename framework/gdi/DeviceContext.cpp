@@ -1,0 +1,108 @@
+#include "DeviceContext.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kTransparent = 1;
+}
+
+DeviceContext::DeviceContext(Surface& surface) : surface_(surface) { reset(); }
+
+DeviceContext::~DeviceContext() {
+    flushStrokes();
+    PenTable::instance().removeSelection(pen_);
+}
+
+void DeviceContext::reset() {
+    PenTable& pens = PenTable::instance();
+    if (pen_) pens.removeSelection(pen_);
+    pen_ = pens.stockBlackPen();
+    pens.addSelection(pen_);
+    x_ = y_ = 0;
+    bkMode_ = 2;
+    textColor_ = 0;
+    bkColor_ = 0x00FFFFFF;
+    dirty_ = {};
+}
+
+void DeviceContext::touch(const PixelRect& rect) {
+    if (rect.empty()) return;
+    if (dirty_.empty()) {
+        dirty_ = rect;
+    } else {
+        dirty_.unite(rect);
+    }
+}
+
+void DeviceContext::flushStrokes() {
+    if (strokes_.active()) touch(strokes_.flush());
+}
+
+void DeviceContext::fillRect(int x, int y, int width, int height, uint32_t pixel) {
+    flushStrokes();
+    PixelSurface view = surface_.view();
+    PixelRect r{x, y, static_cast<int>(std::min<long long>(static_cast<long long>(x) + std::max(width, 0), INT32_MAX)),
+                static_cast<int>(std::min<long long>(static_cast<long long>(y) + std::max(height, 0), INT32_MAX))};
+    r.intersect(view.bounds());
+    if (r.empty()) return;
+    for (int row = r.top; row < r.bottom; ++row) std::fill_n(&view.at(r.left, row), r.right - r.left, pixel);
+    touch(r);
+}
+
+HPEN DeviceContext::selectPen(HPEN pen) {
+    PenTable& pens = PenTable::instance();
+    if (!pens.find(pen)) return HPEN{};
+    flushStrokes();
+    const HPEN previous = pen_;
+    pens.removeSelection(previous);
+    pen_ = pen;
+    pens.addSelection(pen_);
+    return previous;
+}
+
+void DeviceContext::moveTo(int x, int y) {
+    x_ = x;
+    y_ = y;
+}
+
+void DeviceContext::lineTo(int x, int y) {
+    const PenInfo* pen = PenTable::instance().find(pen_);
+    if (pen) {
+        if (!strokes_.active())
+            strokes_.begin(surface_.view(), std::max(pen->width, 1), PixelFromColorRef(pen->colorRef));
+        strokes_.add(x_, y_, x, y);
+    }
+    x_ = x;
+    y_ = y;
+}
+
+void DeviceContext::textOut(int x, int y, std::string_view text) {
+    flushStrokes();
+    GlyphFont& font = GlyphFont::defaultFont();
+    PixelSurface view = surface_.view();
+    if (bkMode_ != kTransparent) {
+        const int width = font.textWidth(text);
+        const int height = font.lineHeight();
+        fillRect(x, y, width, height, PixelFromColorRef(bkColor_));
+    }
+    touch(font.draw(view, x, y, text, PixelFromColorRef(textColor_)));
+}
+
+int DeviceContext::setBkMode(int mode) {
+    const int previous = bkMode_;
+    bkMode_ = mode;
+    return previous;
+}
+
+uint32_t DeviceContext::setTextColor(uint32_t colorRef) {
+    const uint32_t previous = textColor_;
+    textColor_ = colorRef;
+    return previous;
+}
+
+void DeviceContext::release() {
+    flushStrokes();
+    const PixelRect changed = dirty_;
+    dirty_ = {};
+    surface_.present(changed);
+}

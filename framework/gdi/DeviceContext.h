@@ -1,0 +1,59 @@
+#pragma once
+// A drawing context on a window's surface: the selected pen, the current
+// position, text colour and background mode. Lines of one pen are collected
+// and painted together; everything is on the surface before the context is
+// released or anything else is drawn.
+#include "GlyphFont.h"
+#include "LineRasterizer.h"
+#include "PenTable.h"
+#include "Surface.h"
+
+#include <cstdint>
+#include <string_view>
+
+class DeviceContext {
+public:
+    explicit DeviceContext(Surface& surface);
+    ~DeviceContext();
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    // Back to the state of a fresh context: stock pen, origin, black opaque text.
+    void reset();
+
+    void fillRect(int x, int y, int width, int height, uint32_t pixel);
+    // Selects `pen`; returns the pen selected before, or a null handle when
+    // `pen` is stale (and then nothing changes).
+    HPEN selectPen(HPEN pen);
+    void moveTo(int x, int y);
+    void lineTo(int x, int y);
+    void textOut(int x, int y, std::string_view text);
+
+    int setBkMode(int mode);
+    uint32_t setTextColor(uint32_t colorRef);
+    int bkMode() const { return bkMode_; }
+    int currentX() const { return x_; }
+    int currentY() const { return y_; }
+
+    // Paints pending lines and hands the changed area to the surface's owner.
+    void release();
+    Surface& surface() { return surface_; }
+
+private:
+    void flushStrokes();
+    void touch(const PixelRect& rect);
+
+    Surface& surface_;
+    HPEN pen_{};
+    int x_ = 0, y_ = 0;
+    int bkMode_ = 2;                  // OPAQUE
+    uint32_t textColor_ = 0;          // 0x00BBGGRR
+    uint32_t bkColor_ = 0x00FFFFFF;   // 0x00BBGGRR
+    StrokeBatch strokes_;
+    PixelRect dirty_{};
+};
+
+// 0x00BBGGRR colour reference to a 0x00RRGGBB pixel.
+constexpr uint32_t PixelFromColorRef(uint32_t c) {
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}

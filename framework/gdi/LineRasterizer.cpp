@@ -1,0 +1,106 @@
+#include "LineRasterizer.h"
+
+#include "ThinLineWalk.h"
+#include "WideLineSpans.h"
+
+#include <algorithm>
+
+void DrawThinLine(const PixelSurface& surface, int x0, int y0, int x1, int y1, uint32_t pixel)
+{
+    if (!surface.pixels)
+        return;
+    ThinLineWalk(x0, y0, x1, y1, surface.bounds()).forEach([&](int x, int y) { surface.at(x, y) = pixel; });
+}
+
+void DrawWideLine(const PixelSurface& surface, int x0, int y0, int x1, int y1, int width, uint32_t pixel)
+{
+    if (width <= 1) {
+        DrawThinLine(surface, x0, y0, x1, y1, pixel);
+        return;
+    }
+    if (!surface.pixels)
+        return;
+    WideLineSpans(x0, y0, x1, y1, width).forEachSpan(surface.bounds(), [&](int y, int left, int right) {
+        std::fill_n(&surface.at(left, y), right - left + 1, pixel);
+    });
+}
+
+PixelRect LineBounds(int x0, int y0, int x1, int y1, int width, const PixelRect& clip)
+{
+    if (width <= 1)
+        return ThinLineWalk(x0, y0, x1, y1, clip).bounds();
+    PixelRect box;
+    WideLineSpans(x0, y0, x1, y1, width).forEachSpan(clip, [&](int y, int left, int right) {
+        box.unite({left, y, right + 1, y + 1});
+    });
+    return box;
+}
+
+void StrokeBatch::begin(const PixelSurface& surface, int width, uint32_t pixel)
+{
+    surface_ = surface;
+    if (!surface_.pixels)
+        surface_.width = surface_.height = 0;
+    width_ = width;
+    pixel_ = pixel;
+    active_ = true;
+    mask_.reset(surface_.width, surface_.height);
+    stamps_.setLayout(mask_.tilesPerRow());
+}
+
+void StrokeBatch::add(int x0, int y0, int x1, int y1)
+{
+    if (!active_ || surface_.width <= 0 || surface_.height <= 0)
+        return;
+    const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
+    if (!StrokeStampCache::fits(dx, dy, width_)) {
+        addSpans(x0, y0, x1, y1);
+        return;
+    }
+    const StrokeStampCache::Stamp* stamp = stamps_.find(int(dx), int(dy), width_, x0 & 7, y0 & 7);
+    if (!stamp) {
+        addSpans(x0, y0, x1, y1);
+        return;
+    }
+    const uint64_t* bits = stamps_.bits() + stamp->first;
+    const int32_t* offsets = stamps_.offsets() + stamp->first;
+    const int bx = x0 >> 3, by = y0 >> 3;
+    const int tilesPerRow = mask_.tilesPerRow(), tileRows = mask_.tileRows();
+    uint64_t* tiles = mask_.tiles();
+    if (bx + stamp->minTx >= 0 && bx + stamp->maxTx < tilesPerRow && by + stamp->minTy >= 0
+        && by + stamp->maxTy < tileRows) {
+        uint64_t* base = tiles + static_cast<ptrdiff_t>(by) * tilesPerRow + bx;
+        for (uint32_t k = 0; k < stamp->count; ++k)
+            base[offsets[k]] |= bits[k];
+        mask_.touch(bx + stamp->minTx, by + stamp->minTy, bx + stamp->maxTx, by + stamp->maxTy);
+        return;
+    }
+    const int8_t* tileXY = stamps_.tiles() + 2 * size_t(stamp->first);
+    for (uint32_t k = 0; k < stamp->count; ++k) {
+        const int tx = bx + tileXY[2 * k], ty = by + tileXY[2 * k + 1];
+        if (tx < 0 || tx >= tilesPerRow || ty < 0 || ty >= tileRows)
+            continue;
+        tiles[static_cast<size_t>(ty) * tilesPerRow + tx] |= bits[k];
+        mask_.touch(tx, ty, tx, ty);
+    }
+}
+
+void StrokeBatch::addSpans(int x0, int y0, int x1, int y1)
+{
+    if (width_ <= 1) {
+        ThinLineWalk(x0, y0, x1, y1, surface_.bounds()).forEach([&](int x, int y) { mask_.setPixel(x, y); });
+        return;
+    }
+    WideLineSpans(x0, y0, x1, y1, width_).forEachSpan(
+        surface_.bounds(), [&](int y, int left, int right) { mask_.setSpan(y, left, right); });
+}
+
+PixelRect StrokeBatch::flush()
+{
+    if (!active_)
+        return {};
+    active_ = false;
+    if (surface_.width <= 0 || surface_.height <= 0)
+        return {};
+    return mask_.paint(surface_, pixel_);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The pixels of one window's client area (32-bit xRGB), owned by the window.
+// Drawing goes straight into it; whoever shows the window is told which part
+// changed through the sink.
+#include "PixelSurface.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class Surface {
+public:
+    using PresentSink = std::function<void(const PixelRect&)>;
+
+    // Resizes to width x height and fills everything with `background`
+    // (0x00RRGGBB), as the window system erases a resized window.
+    void resizeAndErase(int width, int height, uint32_t background);
+    void erase(uint32_t background);
+
+    PixelSurface view() { return {pixels_.data(), width_, height_, width_}; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+    const uint32_t* data() const { return pixels_.data(); }
+
+    // Called when a drawing context is released with the area it touched.
+    void setPresentSink(PresentSink sink) { sink_ = std::move(sink); }
+    void present(const PixelRect& changed) const;
+
+private:
+    std::vector<uint32_t> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+    PresentSink sink_;
+};

@@ -1,0 +1,165 @@
+#include "WideLineSpans.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using i128 = __int128;
+using u128 = unsigned __int128;
+
+i128 floorDiv(i128 n, i128 d)  // d > 0
+{
+    if (n >= INT64_MIN && n <= INT64_MAX && d <= INT64_MAX) {
+        const int64_t n64 = static_cast<int64_t>(n), d64 = static_cast<int64_t>(d);
+        int64_t q = n64 / d64;
+        if (n64 % d64 < 0)
+            --q;
+        return q;
+    }
+    i128 q = n / d;
+    if (n % d < 0)
+        --q;
+    return q;
+}
+
+u128 isqrt128(u128 n)
+{
+    u128 k = static_cast<u128>(std::sqrt(static_cast<long double>(n)));
+    while (k * k > n)
+        --k;
+    while ((k + 1) * (k + 1) <= n)
+        ++k;
+    return k;
+}
+
+int64_t isqrt64(int64_t n)
+{
+    int64_t k = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+    while (k > 0 && k * k > n)
+        --k;
+    while ((k + 1) * (k + 1) <= n)
+        ++k;
+    return k;
+}
+
+}  // namespace
+
+void WideLineSpans::FloorSteps::start(i128 n, i128 divisor, i128 step)
+{
+    d = divisor;
+    q = floorDiv(n, d);
+    r = n - q * d;
+    dq = floorDiv(step, d);
+    dr = step - dq * d;
+}
+
+WideLineSpans::WideLineSpans(int x0, int y0, int x1, int y1, int width)
+    : x0_(x0), y0_(y0), x1_(x1), y1_(y1), dx_(int64_t(x1) - x0), dy_(int64_t(y1) - y0),
+      w2_(int64_t(width) * width), reach_(width / 2)
+{
+    len2_ = i128(dx_) * dx_ + i128(dy_) * dy_;
+    top_ = std::min(y0_, y1_) - reach_;
+    bottom_ = std::max(y0_, y1_) + reach_;
+    for (int64_t e = 0; e < kTableRows && e <= reach_; ++e)
+        halfWidths_[e] = static_cast<int>(isqrt64((w2_ - 4 * e * e) / 4));
+    if (len2_ == 0)
+        return;
+    k_ = static_cast<i128>(isqrt128(static_cast<u128>(w2_) * static_cast<u128>(len2_) / 4));
+
+    // Rows where a fixed condition on the row alone decides the band.
+    bandTop_ = std::numeric_limits<int64_t>::min();
+    bandBottom_ = std::numeric_limits<int64_t>::max();
+    if (dy_ == 0) {  // |cross| = |e * dx|
+        const i128 limit = k_ / (dx_ < 0 ? -dx_ : dx_);
+        bandTop_ = static_cast<int64_t>(-limit);
+        bandBottom_ = static_cast<int64_t>(limit);
+    }
+    if (dx_ == 0) {  // projection e * dy in [0, len^2]
+        bandTop_ = std::max(bandTop_, std::min<int64_t>(0, dy_));
+        bandBottom_ = std::min(bandBottom_, std::max<int64_t>(0, dy_));
+    }
+    crossSteps_ = dy_ != 0;
+    projSteps_ = dx_ != 0;
+}
+
+int64_t WideLineSpans::discHalfWidth(int64_t e) const
+{
+    if (e < 0)
+        e = -e;
+    if (e > reach_)
+        return -1;
+    if (e < kTableRows)
+        return halfWidths_[e];
+    return isqrt64((w2_ - 4 * e * e) / 4);
+}
+
+// With u = x - x0 and e = y - y0 a centre is in the band when
+//   -K <= u*dy - e*dx <= K      (distance to the line)
+//   0 <= u*dx + e*dy <= len^2   (projection onto the segment).
+// Multiplying each by the sign of its u coefficient gives bounds on u of the
+// form floor(linear(e) / |coefficient|).
+void WideLineSpans::seek(int64_t y)
+{
+    y_ = y;
+    if (len2_ == 0)
+        return;
+    const i128 e = y - y0_;
+    if (crossSteps_) {
+        const i128 s = dy_ > 0 ? 1 : -1, ady = dy_ > 0 ? dy_ : -dy_;
+        crossLo_.start(s * e * dx_ - k_ + ady - 1, ady, s * dx_);
+        crossHi_.start(s * e * dx_ + k_, ady, s * dx_);
+    }
+    if (projSteps_) {
+        const i128 s = dx_ > 0 ? 1 : -1, adx = dx_ > 0 ? dx_ : -dx_;
+        const i128 base = -s * e * dy_;
+        projLo_.start(base + (s < 0 ? -len2_ : 0) + adx - 1, adx, -s * dy_);
+        projHi_.start(base + (s > 0 ? len2_ : 0), adx, -s * dy_);
+    }
+}
+
+void WideLineSpans::next()
+{
+    ++y_;
+    if (crossSteps_) {
+        crossLo_.next();
+        crossHi_.next();
+    }
+    if (projSteps_) {
+        projLo_.next();
+        projHi_.next();
+    }
+}
+
+bool WideLineSpans::span(int64_t& left, int64_t& right) const
+{
+    int64_t lo = std::numeric_limits<int64_t>::max(), hi = std::numeric_limits<int64_t>::min();
+    const int64_t hA = discHalfWidth(y_ - y0_);
+    if (hA >= 0) {
+        lo = x0_ - hA;
+        hi = x0_ + hA;
+    }
+    const int64_t hB = discHalfWidth(y_ - y1_);
+    if (hB >= 0) {
+        lo = std::min(lo, x1_ - hB);
+        hi = std::max(hi, x1_ + hB);
+    }
+    const int64_t e = y_ - y0_;
+    if (len2_ != 0 && e >= bandTop_ && e <= bandBottom_) {
+        // At least one of the two kinds of bounds applies when len > 0.
+        i128 bl = crossSteps_ ? crossLo_.q : projLo_.q;
+        i128 bh = crossSteps_ ? crossHi_.q : projHi_.q;
+        if (crossSteps_ && projSteps_) {
+            bl = std::max(bl, projLo_.q);
+            bh = std::min(bh, projHi_.q);
+        }
+        // A non-empty band run lies within w/2 of the segment, so it fits.
+        if (bl <= bh) {
+            lo = std::min(lo, static_cast<int64_t>(x0_ + bl));
+            hi = std::max(hi, static_cast<int64_t>(x0_ + bh));
+        }
+    }
+    left = lo;
+    right = hi;
+    return lo <= hi;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Row by row, the pixels whose centres lie within w/2 of a segment (w > 1).
+//
+// Each row of that round-ended band is one run of pixels: the union of the two
+// end discs' runs and the run where the centre projects onto the segment and
+// its distance to the segment's line is at most w/2. With K the largest
+// integer with 4K^2 <= w^2 * len^2, the last condition is |cross| <= K, so every
+// run boundary is the floor of a linear function of the row divided by a
+// fixed integer; those are stepped from row to row without dividing, in
+// 128-bit integers so that any 32-bit end points are exact.
+#include "PixelSurface.h"
+
+#include <algorithm>
+#include <cstdint>
+
+class WideLineSpans {
+public:
+    WideLineSpans(int x0, int y0, int x1, int y1, int width);
+
+    // Rows that can hold pixels, inclusive.
+    int64_t top() const { return top_; }
+    int64_t bottom() const { return bottom_; }
+
+    // Moves to row y, which must lie in [top(), bottom()].
+    void seek(int64_t y);
+    void next();
+    // The current row's pixels, inclusive; false when the row has none.
+    bool span(int64_t& left, int64_t& right) const;
+
+    // Calls fn(y, left, right) for each non-empty row run clipped to clip.
+    template <class Fn>
+    void forEachSpan(const PixelRect& clip, Fn&& fn)
+    {
+        const int64_t first = std::max<int64_t>(top_, clip.top);
+        const int64_t last = std::min<int64_t>(bottom_, int64_t(clip.bottom) - 1);
+        if (first > last || clip.left >= clip.right)
+            return;
+        seek(first);
+        for (int64_t y = first; y <= last; ++y, next()) {
+            int64_t l, r;
+            if (!span(l, r))
+                continue;
+            l = std::max<int64_t>(l, clip.left);
+            r = std::min<int64_t>(r, int64_t(clip.right) - 1);
+            if (l <= r)
+                fn(static_cast<int>(y), static_cast<int>(l), static_cast<int>(r));
+        }
+    }
+
+private:
+    using i128 = __int128;
+
+    // floor((n0 + e * step) / d) for e = 0, 1, 2, ... with d > 0.
+    struct FloorSteps {
+        i128 q = 0, r = 0, d = 1, dq = 0, dr = 0;
+        void start(i128 n, i128 divisor, i128 step);
+        void next()
+        {
+            q += dq;
+            r += dr;
+            if (r >= d) {
+                r -= d;
+                ++q;
+            }
+        }
+    };
+
+    int64_t discHalfWidth(int64_t e) const;
+
+    int64_t x0_, y0_, x1_, y1_, dx_, dy_;
+    int64_t w2_;     // width squared
+    int64_t reach_;  // rows farther than this from an end point's row miss its disc
+    i128 len2_ = 0, k_ = 0;
+    int64_t top_, bottom_;
+    int64_t y_ = 0;
+
+    // Rows may hold band pixels only for e = y - y0 in [bandTop_, bandBottom_].
+    int64_t bandTop_ = 1, bandBottom_ = 0;
+    bool crossSteps_ = false, projSteps_ = false;  // bounds on x - x0 that vary by row
+    FloorSteps crossLo_, crossHi_, projLo_, projHi_;
+
+    static constexpr int kTableRows = 33;
+    int halfWidths_[kTableRows];
+};

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages vexa needs to build, run and test, and only
+# those that are missing (so it is quick when everything is there).
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev libgl-dev libx11-dev libfreetype-dev fonts-dejavu-core
+  libgtest-dev libbenchmark-dev
+)
+if [ "${1:-}" = "--test" ]; then
+  # What the end-to-end tests drive a real window with.
+  packages+=(xvfb xdotool x11-utils x11-apps imagemagick poppler-utils)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}" >&2
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2

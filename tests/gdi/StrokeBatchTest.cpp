@@ -1,0 +1,130 @@
+#include "gdi/LineRasterizer.h"
+
+#include "RasterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace rastertest;
+
+namespace {
+
+struct BatchRun {
+    std::vector<Segment> strokes;
+    int width;
+};
+
+// Draws `run` once stroke by stroke and once as a batch on equal canvases and
+// checks the pictures match and that the returned rect is the tight box of
+// what changed.
+void ExpectBatchMatchesSequential(StrokeBatch& batch, int w, int h, const BatchRun& run, const char* what)
+{
+    Canvas one(w, h), many(w, h);
+    PixelRect expectedBox;
+    for (const Segment& s : run.strokes) {
+        DrawWideLine(one.surface(), s.x0, s.y0, s.x1, s.y1, run.width, kInk);
+        expectedBox.unite(LineBounds(s.x0, s.y0, s.x1, s.y1, run.width, {0, 0, w, h}));
+    }
+    batch.begin(many.surface(), run.width, kInk);
+    EXPECT_TRUE(batch.active());
+    for (const Segment& s : run.strokes)
+        batch.add(s.x0, s.y0, s.x1, s.y1);
+    const PixelRect box = batch.flush();
+    EXPECT_FALSE(batch.active());
+
+    ASSERT_TRUE(many.guardIntact()) << what;
+    ASSERT_TRUE(one.memory == many.memory) << what << ", width " << run.width << ", " << w << "x" << h;
+    EXPECT_TRUE(box.left == expectedBox.left && box.top == expectedBox.top && box.right == expectedBox.right
+                && box.bottom == expectedBox.bottom)
+        << what << ": got " << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+    EXPECT_TRUE(box.empty() || (box.left >= 0 && box.top >= 0 && box.right <= w && box.bottom <= h)) << what;
+}
+
+std::vector<Segment> RandomStrokes(std::mt19937& rng, int w, int h, int count)
+{
+    std::vector<Segment> out;
+    for (int n = 0; n < count; ++n)
+        out.push_back(RandomSegment(rng, w, h));
+    return out;
+}
+
+// Many strokes sharing a few deltas at every position inside a tile, as a
+// turning cube's edges do; some hang over the edges.
+std::vector<Segment> RepeatedDeltas(std::mt19937& rng, int w, int h, int count)
+{
+    const Segment deltas[] = {{0, 0, 17, 5}, {0, 0, -3, 40}, {0, 0, 0, 0}, {0, 0, 9, -9}, {0, 0, -60, -1}};
+    std::uniform_int_distribution<int> x(-30, w + 30), y(-30, h + 30);
+    std::vector<Segment> out;
+    for (int n = 0; n < count; ++n) {
+        const Segment& d = deltas[n % 5];
+        const int x0 = x(rng), y0 = y(rng);
+        out.push_back({x0, y0, x0 + d.x1, y0 + d.y1});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(StrokeBatch, PaintsTheSameAsDrawingEachStroke)
+{
+    std::mt19937 rng(424242);
+    StrokeBatch batch;  // one batch throughout: its buffers carry over
+    const struct {
+        int w, h;
+    } sizes[] = {{64, 48}, {61, 45}, {9, 130}, {1, 1}, {200, 7}, {64, 48}};
+    for (const auto& size : sizes) {
+        for (int width : {0, 1, 2, 3, 4, 5, 9, 40}) {
+            ExpectBatchMatchesSequential(batch, size.w, size.h, {RandomStrokes(rng, size.w, size.h, 60), width},
+                                         "random strokes");
+            ExpectBatchMatchesSequential(batch, size.w, size.h, {RepeatedDeltas(rng, size.w, size.h, 300), width},
+                                         "repeated deltas");
+        }
+    }
+}
+
+TEST(StrokeBatch, ManyDistinctDeltasOverflowTheStampCache)
+{
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> delta(-256, 256), place(-20, 140);
+    std::vector<Segment> strokes;
+    for (int n = 0; n < 3000; ++n) {
+        const int x = place(rng), y = place(rng);
+        strokes.push_back({x, y, x + delta(rng), y + delta(rng)});
+    }
+    StrokeBatch batch;
+    ExpectBatchMatchesSequential(batch, 120, 120, {strokes, 3}, "distinct deltas");
+    ExpectBatchMatchesSequential(batch, 120, 120, {strokes, 32}, "distinct deltas, widest stamp");
+}
+
+TEST(StrokeBatch, ExtremeStrokesStayOnTheSurface)
+{
+    const int values[] = {INT_MIN, -3, 0, 20, INT_MAX};
+    std::vector<Segment> strokes;
+    for (int x0 : values)
+        for (int y0 : values)
+            for (int x1 : values)
+                for (int y1 : values)
+                    strokes.push_back({x0, y0, x1, y1});
+    StrokeBatch batch;
+    for (int width : {1, 3, 7})
+        ExpectBatchMatchesSequential(batch, 37, 21, {strokes, width}, "extreme strokes");
+}
+
+TEST(StrokeBatch, BeginDropsStrokesThatWereNeverFlushed)
+{
+    Canvas canvas(40, 30);
+    StrokeBatch batch;
+    batch.begin(canvas.surface(), 3, kInk);
+    batch.add(1, 1, 30, 20);
+    batch.begin(canvas.surface(), 3, kInk);
+    batch.add(5, 25, 6, 25);
+    const PixelRect box = batch.flush();
+
+    Canvas expected(40, 30);
+    DrawWideLine(expected.surface(), 5, 25, 6, 25, 3, kInk);
+    EXPECT_TRUE(canvas.memory == expected.memory);
+    EXPECT_EQ(box.left, 4);
+    EXPECT_EQ(box.right, 8);
+    EXPECT_TRUE(batch.flush().empty());  // nothing pending once flushed
+}

@@ -1,0 +1,130 @@
+// The picture DrawScene paints into the view's surface.
+#include "vexaView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr uint32_t kCube = 0x00C800;    // pixels are 0x00RRGGBB
+constexpr uint32_t kAxes = 0x3C3C3C;
+constexpr uint32_t kStatus = 0x008000;
+
+struct DrawnView : CVexaView {
+    DrawnView() { CreateOffscreen(1600, 1100); }
+    uint32_t at(int x, int y) { return surface().pixel(x, y); }
+    int count(uint32_t pixel, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += at(x, y) == pixel;
+        return n;
+    }
+};
+
+TEST(DrawScene, InitialSquareAxesAndStatusLine) {
+    DrawnView view;
+    view.DrawScene();
+    for (auto [x, y] : {std::pair{187, 137}, {612, 137}, {187, 562}, {612, 562}, {400, 137}, {187, 300}})
+        EXPECT_EQ(view.at(x, y), kCube) << x << "," << y;
+    // Width 3: one pixel either side of the edge, not two.
+    EXPECT_EQ(view.at(400, 136), kCube);
+    EXPECT_EQ(view.at(400, 138), kCube);
+    EXPECT_EQ(view.at(400, 135), 0u);
+    EXPECT_EQ(view.at(400, 139), 0u);
+    // The axes run to the origin and are drawn over the cube.
+    for (int x = 401; x <= 700; ++x) ASSERT_EQ(view.at(x, 350), kAxes) << x;
+    for (int y = 351; y <= 650; ++y) ASSERT_EQ(view.at(400, y), kAxes) << y;
+    EXPECT_EQ(view.at(612, 350), kAxes);
+    EXPECT_EQ(view.at(400, 349), 0u);
+    // Black inside and up to the edge of the cleared area; window colour beyond it.
+    EXPECT_EQ(view.at(300, 250), 0u);
+    EXPECT_EQ(view.at(1399, 999), 0u);
+    EXPECT_EQ(view.at(1400, 500), 0x00FFFFFFu);
+    EXPECT_EQ(view.at(500, 1000), 0x00FFFFFFu);
+    // The status line: green text starting near (0, 50).
+    const int text = view.count(kStatus, 0, 50, 250, 70);
+    EXPECT_GT(text, 100);
+    EXPECT_EQ(view.count(kStatus, 0, 0, 1400, 48), 0);
+    EXPECT_EQ(view.count(kStatus, 0, 72, 1400, 1000), 0);
+}
+
+TEST(DrawScene, ThreeCubeUnrotatedIsASquare) {
+    DrawnView view;
+    view.BuildCube(3);
+    view.DrawScene();
+    for (auto [x, y] : {std::pair{226, 176}, {573, 176}, {226, 523}, {573, 523}})
+        EXPECT_EQ(view.at(x, y), kCube) << x << "," << y;
+}
+
+TEST(DrawScene, HiddenCubeDrawsNothingButIsStillCounted) {
+    DrawnView shown;
+    shown.BuildCube(4);
+    shown.DrawScene();
+    DrawnView hidden;
+    hidden.BuildCube(4);
+    hidden.shapes[0].visible = 0;
+    hidden.DrawScene();
+    EXPECT_EQ(hidden.count(kCube, 0, 0, 1400, 1000), 0);
+    EXPECT_GT(hidden.count(kAxes, 0, 0, 1400, 1000), 0);
+    // Same status text ("dim=4 edges=32, corners=16") pixel for pixel.
+    for (int y = 50; y < 70; ++y)
+        for (int x = 0; x < 250; ++x)
+            ASSERT_EQ(hidden.at(x, y) == kStatus, shown.at(x, y) == kStatus) << x << "," << y;
+}
+
+TEST(DrawScene, StatusTextFollowsTheCounts) {
+    DrawnView two;
+    two.DrawScene();
+    DrawnView six;
+    six.BuildCube(6);
+    six.shapes[0].visible = six.shapes[1].visible = 0;
+    six.DrawScene();
+    two.shapes[0].visible = two.shapes[1].visible = 0;
+    two.DrawScene();
+    EXPECT_NE(two.count(kStatus, 0, 50, 300, 70), six.count(kStatus, 0, 50, 300, 70));
+}
+
+TEST(DrawScene, ProjectionTruncatesTowardZeroAndClamps) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double x0, x1;
+        int px, py;
+    } cases[] = {
+        {"origin", 0, 0, 400, 350},
+        {"corner", -1, -1, 100, 50},
+        {"toward zero", -1.336666, -1.1699, 0, 0},  // -0.9998 and -0.97 truncate to 0
+        {"negative", -2, -2, -200, -250},
+        {"huge", 1e300, -1e300, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()},
+        {"infinite", inf, -inf, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()},
+        {"not a number", nan, nan, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const double v[2] = {c.x0, c.x1};
+        EXPECT_EQ(CVexaView::ProjectX(v), c.px) << c.name;
+        EXPECT_EQ(CVexaView::ProjectY(v), c.py) << c.name;
+    }
+}
+
+TEST(DrawScene, EnormousAndBrokenCoordinatesStillDraw) {
+    DrawnView view;
+    view.BuildCube(3);
+    for (int i = 0; i < 700; ++i)
+        for (int s = 0; s < view.shapeCount; ++s) view.ScaleShape(s, 1.5);  // overflows to infinity
+    view.shapes[0].vertices[0] = std::numeric_limits<double>::quiet_NaN();
+    view.DrawScene();
+    EXPECT_GT(view.count(kStatus, 0, 50, 250, 70), 100);
+}
+
+TEST(DrawScene, PensAreReleased) {
+    DrawnView view;
+    const size_t before = PenTable::instance().livePens();
+    view.DrawScene();
+    view.DrawScene();
+    EXPECT_EQ(PenTable::instance().livePens(), before);
+}
+
+}  // namespace

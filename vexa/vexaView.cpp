@@ -1,0 +1,329 @@
+#include "vexaView.h"
+
+#include "core/CWinApp.h"
+#include "core/Gdi.h"
+#include "vexaDoc.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+
+IMPLEMENT_DYNCREATE(CVexaView, CView)
+
+BEGIN_MESSAGE_MAP(CVexaView, CView)
+    ON_WM_CREATE()
+    ON_WM_TIMER()
+    ON_WM_KEYDOWN()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_PAINT()
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+END_MESSAGE_MAP()
+
+CVexaView::CVexaView() {
+    random_.seed(static_cast<unsigned>(std::time(nullptr)));
+    for (double& angle : planeAngles) angle = Random() * kRandomAmplitude / 32767.0;
+    stepsLeft = 0;
+    dimension = 0;
+    shapeCapacity = kShapeSlots;
+    shapeCount = 0;
+    for (int s = 0; s < shapeCapacity; ++s) shapes[s].visible = 0;
+    BuildCube(2);
+}
+
+int CVexaView::Random() { return static_cast<int>(random_() >> 17); }
+
+CVexaDoc* CVexaView::GetDocument() const {
+    assert(!m_pDocument || m_pDocument->IsKindOf(RUNTIME_CLASS(CVexaDoc)));
+    return static_cast<CVexaDoc*>(m_pDocument);
+}
+
+// ---------------------------------------------------------------- the scene
+
+void CVexaView::CornerBits(int index, int* digits, int n) {
+    int rest = index;
+    for (int b = n - 1; b >= 0; --b) {
+        digits[b] = 0;
+        if ((1 << b) <= rest) {
+            digits[b] = 1;
+            rest -= 1 << b;
+        }
+    }
+}
+
+int CVexaView::BitDifferences(const int* a, const int* b, int n) {
+    int differences = 0;
+    for (int i = 0; i < n; ++i) differences += a[i] != b[i];
+    return differences;
+}
+
+void CVexaView::CopyBits(int* dst, const int* src, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = src[i];
+}
+
+void CVexaView::BuildCube(int n) {
+    if (n <= 1 || n > kMaxDimension) return;
+    const int corners = static_cast<int>(std::pow(2.0, n));
+    const int m = n * corners;
+
+    std::vector<double> cubeVertices(static_cast<std::size_t>(m));
+    std::vector<std::pair<int32_t, int32_t>> cubeEdges;
+    cubeEdges.reserve(static_cast<std::size_t>(m / 2));
+    std::vector<double> axisVertices(static_cast<std::size_t>(n + 1) * n, 0.0);
+    std::vector<std::pair<int32_t, int32_t>> axisEdges(static_cast<std::size_t>(n));
+
+    // The neighbours of corner j above it differ from it in one digit that is
+    // 0 in j; taking those digits from low to high lists them in ascending
+    // order, which is the order of a search over all pairs.
+    std::vector<int> digits(static_cast<std::size_t>(n));
+    const double root = std::sqrt(static_cast<double>(n));
+    for (int j = 0; j < corners; ++j) {
+        CornerBits(j, digits.data(), n);
+        for (int k = 0; k < n; ++k) {
+            const double d = digits[static_cast<std::size_t>(k)];
+            cubeVertices[static_cast<std::size_t>(j) * n + k] = ((d - 0.5) + (d - 0.5)) / root;
+        }
+        for (int b = 0; b < n; ++b)
+            if (!digits[static_cast<std::size_t>(b)]) cubeEdges.emplace_back(j, j + (1 << b));
+    }
+    for (int j = 0; j < n; ++j) {
+        axisVertices[static_cast<std::size_t>(j) * n + j] = 1.0;
+        axisEdges[static_cast<std::size_t>(j)] = {j, n};
+    }
+    projected_.reserve(static_cast<std::size_t>(corners));
+
+    // Nothing below can fail: the scene changes all at once.
+    Shape& cube = shapes[0];
+    cube.vertices = std::move(cubeVertices);
+    cube.edges = std::move(cubeEdges);
+    cube.vertexCount = corners;
+    cube.edgeCount = static_cast<int32_t>(cube.edges.size());
+    cube.color = kCubeColor;
+    cube.penWidth = 3;
+    cube.visible = 1;
+    shapeCount = 1;
+
+    Shape& axes = shapes[1];
+    axes.vertices = std::move(axisVertices);
+    axes.edges = std::move(axisEdges);
+    axes.vertexCount = n + 1;
+    axes.edgeCount = n;
+    axes.color = kAxesColor;
+    axes.penWidth = 1;
+    axes.visible = 1;
+    shapeCount = 2;
+
+    dimension = n;
+}
+
+void CVexaView::RotateVertex(double* x, const double* angles, int n) const {
+    int p = 0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            const double theta = angles[p];
+            const double c = std::cos(theta);
+            const double s = std::sin(theta);
+            const double xi = x[i];
+            const double xj = x[j];
+            x[i] = s * xj + c * xi;
+            x[j] = c * xj + s * (-xi);
+            ++p;
+        }
+    }
+}
+
+namespace {
+
+using Lanes = double __attribute__((vector_size(32)));
+constexpr int kLanes = 4;
+
+// The plane rotations of RotateVertex on four vertices at once, lane by lane
+// the same operations in the same order, so the results are bit-identical.
+void RotateBlock(double* rows, int n, const double* cosines, const double* sines) {
+    Lanes x[CVexaView::kMaxDimension];
+    for (int k = 0; k < n; ++k)
+        for (int lane = 0; lane < kLanes; ++lane) x[k][lane] = rows[lane * n + k];
+    int p = 0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j, ++p) {
+            const double c = cosines[p];
+            const double s = sines[p];
+            const Lanes xi = x[i];
+            const Lanes xj = x[j];
+            x[i] = s * xj + c * xi;
+            x[j] = c * xj + s * (-xi);
+        }
+    }
+    for (int k = 0; k < n; ++k)
+        for (int lane = 0; lane < kLanes; ++lane) rows[lane * n + k] = x[k][lane];
+}
+
+void RotateOne(double* x, int n, const double* cosines, const double* sines) {
+    int p = 0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j, ++p) {
+            const double c = cosines[p];
+            const double s = sines[p];
+            const double xi = x[i];
+            const double xj = x[j];
+            x[i] = s * xj + c * xi;
+            x[j] = c * xj + s * (-xi);
+        }
+    }
+}
+
+}  // namespace
+
+void CVexaView::RotateRows(double* rows, int count, const double* cosines, const double* sines) const {
+    const int n = dimension;
+    int v = 0;
+    for (; v + kLanes <= count; v += kLanes) RotateBlock(rows + static_cast<std::size_t>(v) * n, n, cosines, sines);
+    for (; v < count; ++v) RotateOne(rows + static_cast<std::size_t>(v) * n, n, cosines, sines);
+}
+
+void CVexaView::RotateShape(int slot, const double* angles) {
+    // Each plane's cosine and sine are the same for every vertex: compute them once.
+    double cosines[kAngleCount];
+    double sines[kAngleCount];
+    const int planes = dimension * (dimension - 1) / 2;
+    for (int p = 0; p < planes; ++p) {
+        cosines[p] = std::cos(angles[p]);
+        sines[p] = std::sin(angles[p]);
+    }
+    Shape& shape = shapes[slot];
+    RotateRows(shape.vertices.data(), shape.vertexCount, cosines, sines);
+}
+
+void CVexaView::RotateStep() {
+    for (int s = 0; s < shapeCount; ++s) RotateShape(s, planeAngles);
+}
+
+void CVexaView::ScaleVertex(double* x, double factor) const {
+    for (int k = 0; k < dimension; ++k) x[k] = factor * x[k];
+}
+
+void CVexaView::ScaleShape(int slot, double factor) {
+    Shape& shape = shapes[slot];
+    for (int v = 0; v < shape.vertexCount; ++v) ScaleVertex(&shape.vertices[static_cast<std::size_t>(v) * dimension], factor);
+}
+
+// ------------------------------------------------------------- the picture
+
+namespace {
+
+int DeviceCoordinate(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+int CVexaView::ProjectX(const double* v) { return DeviceCoordinate((v[0] + 1) * 600 / 2 + 100); }
+int CVexaView::ProjectY(const double* v) { return DeviceCoordinate((v[1] + 1) * 600 / 2 + 50); }
+
+void CVexaView::DrawScene() {
+    HDC hdc = ::GetDC(m_hWnd);
+    if (!hdc) return;
+    BitBlt(hdc, 0, 0, kSceneWidth, kSceneHeight, nullptr, 0, 0, BLACKNESS);
+    for (int s = 0; s < shapeCount; ++s) {
+        const Shape& shape = shapes[s];
+        if (!shape.visible) continue;
+        HPEN pen = CreatePen(PS_SOLID, shape.penWidth, shape.color);
+        HGDIOBJ previous = SelectObject(hdc, pen);
+        // Every edge end is a vertex: project each vertex once.
+        projected_.resize(static_cast<std::size_t>(shape.vertexCount));
+        for (int v = 0; v < shape.vertexCount; ++v) {
+            const double* row = &shape.vertices[static_cast<std::size_t>(v) * dimension];
+            projected_[static_cast<std::size_t>(v)] = CPoint{ProjectX(row), ProjectY(row)};
+        }
+        for (int e = 0; e < shape.edgeCount; ++e) {
+            const CPoint a = projected_[static_cast<std::size_t>(shape.edges[static_cast<std::size_t>(e)].first)];
+            const CPoint b = projected_[static_cast<std::size_t>(shape.edges[static_cast<std::size_t>(e)].second)];
+            MoveToEx(hdc, a.x, a.y, nullptr);
+            LineTo(hdc, b.x, b.y);
+        }
+        // The pen must leave the context before it can be deleted.
+        SelectObject(hdc, previous);
+        DeleteObject(pen);
+    }
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, kStatusColor);
+    char status[96];
+    const int length = std::snprintf(status, sizeof status, "dim=%d edges=%d, corners=%d", dimension,
+                                     shapes[0].edgeCount, shapes[0].vertexCount);
+    TextOutA(hdc, 0, 50, status, length);
+    ::ReleaseDC(m_hWnd, hdc);
+}
+
+// ------------------------------------------------------------------ events
+
+int CVexaView::OnCreate(LPCREATESTRUCT cs) {
+    if (CView::OnCreate(cs) == -1) return -1;
+    SetTimer(kTimerId, kTimerPeriodMs, nullptr);
+    return 0;
+}
+
+void CVexaView::OnTimer(UINT_PTR id) {
+    if (stepsLeft != 0) {
+        RotateStep();
+        DrawScene();
+        stepsLeft = stepsLeft - 1;
+    }
+    CView::OnTimer(id);
+}
+
+void CVexaView::OnLButtonDown(UINT flags, CPoint point) {
+    stepsLeft = stepsLeft > 0 ? 0 : kClickSteps;
+    CView::OnLButtonDown(flags, point);
+}
+
+void CVexaView::OnPaint() {
+    PAINTSTRUCT ps;
+    BeginPaint(m_hWnd, &ps);
+    DrawScene();
+    EndPaint(m_hWnd, &ps);
+}
+
+void CVexaView::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
+    bool draw = false;
+    if (key == VK_SPACE) {
+        stepsLeft = kSpaceSteps;
+        for (double& angle : planeAngles) angle = (Random() * 1.0 / 32767.0 - 0.5) * kRandomAmplitude;
+    } else if (key == VK_LEFT || key == VK_RIGHT) {
+        for (double& angle : planeAngles) angle = key == VK_LEFT ? kFixedAngle : -kFixedAngle;
+        stepsLeft = 1;
+    } else if (key == VK_UP || key == VK_DOWN) {
+        BuildCube(key == VK_UP ? dimension + 1 : dimension - 1);
+        draw = true;
+    } else if (key == 'E') {
+        shapes[1].visible = 1 - shapes[1].visible;
+        draw = true;
+    } else if (key == 'Z' || key == 'X') {
+        for (int s = 0; s < shapeCount; ++s) ScaleShape(s, key == 'Z' ? kGrowFactor : kShrinkFactor);
+        draw = true;
+    } else if (key == 'Y') {
+        for (double& angle : planeAngles) angle = angle / kSpeedFactor;
+    } else if (key == 'H') {
+        for (double& angle : planeAngles) angle = angle * kSpeedFactor;
+    } else if (key >= '1' && key <= '9') {
+        Shape& shape = shapes[key - '1'];
+        shape.visible = 1 - shape.visible;
+        draw = true;
+    }
+    if (draw) DrawScene();
+    CView::OnKeyDown(key, repeatCount, flags);
+}
+
+// --------------------------------------------------------------- printing
+
+void CVexaView::OnDraw(CDC*) { GetDocument(); }
+
+BOOL CVexaView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+
+void CVexaView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void CVexaView::OnEndPrinting(CDC*, CPrintInfo*) {}

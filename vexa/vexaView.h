@@ -1,0 +1,102 @@
+#pragma once
+// The view: holds the scene (an n-cube and its axes in n dimensions), turns
+// and scales it, draws it, and drives the animation from timer, mouse and keys.
+#include "core/CView.h"
+
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+class CVexaDoc;
+
+// One wireframe of the scene.
+struct Shape {
+    int32_t visible = 0;
+    COLORREF color = 0;
+    int32_t penWidth = 0;
+    int32_t vertexCount = 0;
+    int32_t edgeCount = 0;
+    std::vector<double> vertices;               // vertexCount x dimension, row-major
+    std::vector<std::pair<int32_t, int32_t>> edges;
+};
+
+class CVexaView : public CView {
+    DECLARE_DYNCREATE(CVexaView)
+public:
+    CVexaView();
+
+    static constexpr int kShapeSlots = 10;
+    static constexpr int kAngleCount = 100;
+    // The largest n whose n(n-1)/2 planes all have an angle in planeAngles.
+    static constexpr int kMaxDimension = 14;
+    static constexpr COLORREF kCubeColor = 0x00C800;
+    static constexpr COLORREF kAxesColor = 0x3C3C3C;
+    static constexpr COLORREF kStatusColor = 0x008000;
+    static constexpr int kSceneWidth = 1400;
+    static constexpr int kSceneHeight = 1000;
+    static constexpr UINT_PTR kTimerId = 0;
+    static constexpr UINT kTimerPeriodMs = 10;
+    static constexpr int kClickSteps = 10000;
+    static constexpr int kSpaceSteps = 100000;
+    static constexpr double kFixedAngle = 0.01;
+    static constexpr double kRandomAmplitude = -0.05;
+    static constexpr double kSpeedFactor = 1.5;
+    static constexpr double kGrowFactor = 1.5;
+    static constexpr double kShrinkFactor = 2.0 / 3.0;
+
+    // Scene state.
+    int32_t dimension = 0;
+    Shape shapes[kShapeSlots];
+    int32_t shapeCount = 0;
+    int32_t shapeCapacity = 0;
+    int32_t stepsLeft = 0;
+    double planeAngles[kAngleCount] = {};
+
+    // Rebuilds the cube (slot 0) and the axes (slot 1) for dimension n,
+    // unrotated and at unit size, both visible. n below 2 or above
+    // kMaxDimension changes nothing. The new arrays are complete before the
+    // old ones are dropped, so running out of memory leaves the scene whole.
+    void BuildCube(int n);
+    static void CornerBits(int index, int* digits, int n);
+    static int BitDifferences(const int* a, const int* b, int n);
+    static void CopyBits(int* dst, const int* src, int n);
+
+    // One animation step: every shape in use turns once in every plane.
+    void RotateStep();
+    void RotateShape(int slot, const double* angles);
+    void RotateVertex(double* x, const double* angles, int n) const;
+    void ScaleShape(int slot, double factor);
+    void ScaleVertex(double* x, double factor) const;
+
+    // Paints the whole scene and the status line into the view window.
+    void DrawScene();
+    // Device coordinates of a vertex: truncated toward zero; a value beyond
+    // the 32-bit range is clamped to it, and NaN becomes 0.
+    static int ProjectX(const double* v);
+    static int ProjectY(const double* v);
+
+    // A pseudo-random integer uniform in 0 .. 32767.
+    int Random();
+    void SeedRandom(unsigned seed) { random_.seed(seed); }
+
+    CVexaDoc* GetDocument() const;
+    void OnDraw(CDC* dc) override;
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnTimer(UINT_PTR id);
+    void OnKeyDown(UINT key, UINT repeatCount, UINT flags);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnPaint();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void RotateRows(double* rows, int count, const double* cosines, const double* sines) const;
+
+    std::mt19937 random_;
+    std::vector<CPoint> projected_;  // per-vertex device points, reused by DrawScene
+};
