@@ -8,7 +8,15 @@
 class CDocument;
 class CFrameWnd;
 
-class CSingleDocTemplate : public CCmdTarget {
+// What a document needs of its template, whatever kind of template it is.
+class CDocTemplate : public CCmdTarget {
+    DECLARE_DYNAMIC(CDocTemplate)
+public:
+    // Field `index` of the template string (0: window title, 1: doc name, ...).
+    virtual std::string GetDocString(int index) const = 0;
+};
+
+class CSingleDocTemplate : public CDocTemplate {
     DECLARE_DYNAMIC(CSingleDocTemplate)
 public:
     CSingleDocTemplate(UINT resourceId, const CRuntimeClass* docClass, const CRuntimeClass* frameClass,
@@ -22,12 +30,14 @@ public:
     CDocument* document() const { return document_; }
     CFrameWnd* frame() const { return frame_; }
     UINT resourceId() const { return resourceId_; }
-    // Field `index` of the template string (0: window title, 1: doc name, ...).
-    std::string GetDocString(int index) const;
+    std::string GetDocString(int index) const override;
     // Destroys frame and document.
     void CloseAll();
 
 private:
+    void destroyFrame();
+    void destroyDocument();
+
     UINT resourceId_;
     const CRuntimeClass* docClass_;
     const CRuntimeClass* frameClass_;

@@ -5,6 +5,7 @@
 #include "CStatusBar.h"
 #include "CWnd.h"
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -20,14 +21,23 @@ struct CCreateContext {
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
+// WM_MENUSELECT flags: the highlighted item opens a submenu / is a separator.
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_SEPARATOR = 0x0800;
 
 class CFrameWnd : public CWnd {
     DECLARE_DYNAMIC(CFrameWnd)
 public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
     // Creates the frame with menu, accelerators, icon and title of resource
     // `resourceId`; the view is made from `context` during WM_CREATE.
     BOOL LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context);
     virtual BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context);
+    // WM_CREATE: makes the view from the context given to LoadFrame; 0, or -1
+    // when the view could not be made.
+    int OnCreate(LPCREATESTRUCT cs);
 
     CView* GetActiveView() const { return activeView_; }
     void SetActiveView(CView* view) { activeView_ = view; }
@@ -50,14 +60,22 @@ public:
     void OnExitMenuLoop();
     void OnSetFocus(CWnd* oldWnd);
     void OnClose();
+    // Sets the status bar's message pane.
+    void SetMessageText(const std::string& text);
 
     DECLARE_MESSAGE_MAP()
 
 protected:
     UINT resourceId_ = 0;
     CCreateContext* createContext_ = nullptr;
+    // Destroys the view and status bar windows with the frame's; ends the
+    // message loop when this was the main window.
+    void PostNcDestroy() override;
 
 private:
+    DWORD style_ = 0;
+    std::string appTitle_;               // field 0 of the frame's resource string
+    std::unique_ptr<CView> ownedView_;   // made by OnCreateClient
     CView* activeView_ = nullptr;
     CStatusBar* statusBar_ = nullptr;
     std::unordered_set<Accelerator, AcceleratorHash> accelerators_;

@@ -75,6 +75,8 @@ public:
     CDocument* OpenDocumentFile(const char* path);
     // Removes the settings file (and its folder when empty).
     void UnregisterShellFileTypes();
+    // Destroys the frame, view and document; the main window is gone after.
+    void closeDocuments();
 
     // Standard commands.
     void OnFileNew();
@@ -97,6 +99,7 @@ private:
     SettingsStore settings_;
     std::unique_ptr<RecentFileList> recent_;
     std::unique_ptr<CSingleDocTemplate> template_;
+    bool unregisterQuietly_ = false;  // "Embedding": no message box
 };
 
 CWinApp* AfxGetApp();

@@ -44,6 +44,7 @@ void StrokeBatch::begin(const PixelSurface& surface, int width, uint32_t pixel)
     width_ = width;
     pixel_ = pixel;
     active_ = true;
+    pending_ = {};
     mask_.reset(surface_.width, surface_.height);
     stamps_.setLayout(mask_.tilesPerRow());
 }
@@ -57,30 +58,50 @@ void StrokeBatch::add(int x0, int y0, int x1, int y1)
         addSpans(x0, y0, x1, y1);
         return;
     }
-    const StrokeStampCache::Stamp* stamp = stamps_.find(int(dx), int(dy), width_, x0 & 7, y0 & 7);
+    const StrokeStampCache::Stamp* stamp = stamps_.lookup(int(dx), int(dy), width_, x0 & 7, y0 & 7);
     if (!stamp) {
-        addSpans(x0, y0, x1, y1);
-        return;
+        applyPending();  // building a stamp may move or drop the pending one's tiles
+        stamp = stamps_.find(int(dx), int(dy), width_, x0 & 7, y0 & 7);
+        if (!stamp) {
+            addSpans(x0, y0, x1, y1);
+            return;
+        }
     }
-    const uint64_t* bits = stamps_.bits() + stamp->first;
-    const int32_t* offsets = stamps_.offsets() + stamp->first;
     const int bx = x0 >> 3, by = y0 >> 3;
-    const int tilesPerRow = mask_.tilesPerRow(), tileRows = mask_.tileRows();
-    uint64_t* tiles = mask_.tiles();
-    if (bx + stamp->minTx >= 0 && bx + stamp->maxTx < tilesPerRow && by + stamp->minTy >= 0
-        && by + stamp->maxTy < tileRows) {
-        uint64_t* base = tiles + static_cast<ptrdiff_t>(by) * tilesPerRow + bx;
-        for (uint32_t k = 0; k < stamp->count; ++k)
-            base[offsets[k]] |= bits[k];
-        mask_.touch(bx + stamp->minTx, by + stamp->minTy, bx + stamp->maxTx, by + stamp->maxTy);
+    const int tx0 = bx + stamp->minTx, tx1 = bx + stamp->maxTx;
+    const int ty0 = by + stamp->minTy, ty1 = by + stamp->maxTy;
+    if (tx0 < 0 || tx1 >= mask_.tilesPerRow() || ty0 < 0 || ty1 >= mask_.tileRows()) {
+        addClippedStamp(*stamp, x0, y0);
         return;
     }
-    const int8_t* tileXY = stamps_.tiles() + 2 * size_t(stamp->first);
-    for (uint32_t k = 0; k < stamp->count; ++k) {
+    const uint32_t first = stamp->first, count = stamp->count;
+    __builtin_prefetch(stamps_.bits() + first);
+    __builtin_prefetch(stamps_.bits() + first + count - 1);
+    __builtin_prefetch(stamps_.offsets() + first);
+    applyPending();
+    pending_ = {mask_.tiles() + static_cast<ptrdiff_t>(by) * mask_.tilesPerRow() + bx, first, count};
+    mask_.touch(tx0, ty0, tx1, ty1);
+}
+
+void StrokeBatch::applyPending()
+{
+    const uint64_t* bits = stamps_.bits() + pending_.first;
+    const int32_t* offsets = stamps_.offsets() + pending_.first;
+    for (uint32_t k = 0; k < pending_.count; ++k)
+        pending_.base[offsets[k]] |= bits[k];
+    pending_.count = 0;
+}
+
+void StrokeBatch::addClippedStamp(const StrokeStampCache::Stamp& stamp, int x0, int y0)
+{
+    const uint64_t* bits = stamps_.bits() + stamp.first;
+    const int8_t* tileXY = stamps_.tiles() + 2 * size_t(stamp.first);
+    const int bx = x0 >> 3, by = y0 >> 3;
+    for (uint32_t k = 0; k < stamp.count; ++k) {
         const int tx = bx + tileXY[2 * k], ty = by + tileXY[2 * k + 1];
-        if (tx < 0 || tx >= tilesPerRow || ty < 0 || ty >= tileRows)
+        if (tx < 0 || tx >= mask_.tilesPerRow() || ty < 0 || ty >= mask_.tileRows())
             continue;
-        tiles[static_cast<size_t>(ty) * tilesPerRow + tx] |= bits[k];
+        mask_.tiles()[static_cast<size_t>(ty) * mask_.tilesPerRow() + tx] |= bits[k];
         mask_.touch(tx, ty, tx, ty);
     }
 }
@@ -102,5 +123,6 @@ PixelRect StrokeBatch::flush()
     active_ = false;
     if (surface_.width <= 0 || surface_.height <= 0)
         return {};
+    applyPending();
     return mask_.paint(surface_, pixel_);
 }

@@ -42,7 +42,16 @@ public:
     bool active() const { return active_; }
 
 private:
+    // A stamp waiting to be ORed into the mask. Strokes are applied one add()
+    // late so that the next stroke's stamp loads while this one is written.
+    struct PendingStamp {
+        uint64_t* base = nullptr;  // the start pixel's tile
+        uint32_t first = 0, count = 0;
+    };
+
     void addSpans(int x0, int y0, int x1, int y1);
+    void addClippedStamp(const StrokeStampCache::Stamp& stamp, int x0, int y0);
+    void applyPending();
 
     PixelSurface surface_{};
     int width_ = 1;
@@ -52,4 +61,5 @@ private:
     // stamps are kept across batches so that steady drawing does not allocate.
     CoverageMask mask_;
     StrokeStampCache stamps_;
+    PendingStamp pending_;
 };

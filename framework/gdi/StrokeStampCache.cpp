@@ -7,21 +7,12 @@
 
 namespace {
 
-// Stamps of larger strokes would mostly cost memory; those are drawn directly.
-constexpr int kMaxDelta = 256;
-constexpr int kMaxWidth = 32;
 constexpr size_t kMaxDeltas = 1024;  // well below the table size
 constexpr size_t kMaxEntries = size_t(1) << 18;
 // Keeps ty * tilesPerRow + tx of a stamp's tiles inside int32.
 constexpr int kMaxTilesPerRow = 1 << 22;
 
 }  // namespace
-
-bool StrokeStampCache::fits(int64_t dx, int64_t dy, int width)
-{
-    return width > 1 && width <= kMaxWidth && dx >= -kMaxDelta && dx <= kMaxDelta && dy >= -kMaxDelta
-        && dy <= kMaxDelta;
-}
 
 void StrokeStampCache::setLayout(int tilesPerRow)
 {
@@ -72,13 +63,16 @@ int32_t StrokeStampCache::addDelta(int dx, int dy, int width)
 {
     if (deltas_.size() >= kMaxDeltas)
         clear();
-    Delta delta{0, static_cast<uint32_t>(spans_.size() / 2), 0};
+    Delta delta{0, static_cast<uint32_t>(spans_.size() / 2), 0, INT_MAX, INT_MIN};
     WideLineSpans spans(0, 0, dx, dy, width);
     delta.top = static_cast<int32_t>(spans.top());
     spans.seek(spans.top());
     for (int64_t y = spans.top(); y <= spans.bottom(); ++y, spans.next()) {
         int64_t left = 1, right = 0;  // an empty row stays empty
-        spans.span(left, right);
+        if (spans.span(left, right)) {
+            delta.left = std::min(delta.left, static_cast<int32_t>(left));
+            delta.right = std::max(delta.right, static_cast<int32_t>(right));
+        }
         spans_.push_back(static_cast<int32_t>(left));
         spans_.push_back(static_cast<int32_t>(right));
         ++delta.spanCount;
@@ -97,14 +91,7 @@ bool StrokeStampCache::buildStamp(int32_t d, int ax, int ay)
 {
     const Delta& delta = deltas_[d];
     const int32_t* rows = spans_.data() + 2 * size_t(delta.spanFirst);
-    int minX = INT_MAX, maxX = INT_MIN;
-    for (uint32_t k = 0; k < delta.spanCount; ++k) {
-        if (rows[2 * k] > rows[2 * k + 1])
-            continue;
-        minX = std::min(minX, rows[2 * k]);
-        maxX = std::max(maxX, rows[2 * k + 1]);
-    }
-    const int tx0 = (ax + minX) >> 3, tx1 = (ax + maxX) >> 3;
+    const int tx0 = (ax + delta.left) >> 3, tx1 = (ax + delta.right) >> 3;
     const int ty0 = (ay + delta.top) >> 3, ty1 = (ay + delta.top + int(delta.spanCount) - 1) >> 3;
     const int gridWidth = tx1 - tx0 + 1;
     scratch_.assign(static_cast<size_t>(gridWidth) * (ty1 - ty0 + 1), 0);
@@ -125,24 +112,34 @@ bool StrokeStampCache::buildStamp(int32_t d, int ax, int ay)
         return false;
 
     Stamp& stamp = stamps_[static_cast<size_t>(d) * 64 + ay * 8 + ax];
-    stamp.first = static_cast<uint32_t>(bits_.size());
+    const size_t first = bits_.size();
+    stamp.first = static_cast<uint32_t>(first);
     stamp.count = static_cast<uint32_t>(count);
-    stamp.minTx = stamp.minTy = INT8_MAX;
-    stamp.maxTx = stamp.maxTy = INT8_MIN;
+    bits_.resize(first + count);
+    offsets_.resize(first + count);
+    tiles_.resize(2 * (first + count));
+    int minTx = INT_MAX, maxTx = INT_MIN, minTy = INT_MAX, maxTy = INT_MIN;
+    size_t k = first;
     for (int ty = ty0; ty <= ty1; ++ty) {
+        const uint64_t* gridRow = scratch_.data() + static_cast<size_t>(ty - ty0) * gridWidth;
         for (int tx = tx0; tx <= tx1; ++tx) {
-            const uint64_t bits = scratch_[static_cast<size_t>(ty - ty0) * gridWidth + (tx - tx0)];
+            const uint64_t bits = gridRow[tx - tx0];
             if (!bits)
                 continue;
-            bits_.push_back(bits);
-            offsets_.push_back(ty * tilesPerRow_ + tx);
-            tiles_.push_back(int8_t(tx));
-            tiles_.push_back(int8_t(ty));
-            stamp.minTx = std::min(stamp.minTx, int8_t(tx));
-            stamp.maxTx = std::max(stamp.maxTx, int8_t(tx));
-            stamp.minTy = std::min(stamp.minTy, int8_t(ty));
-            stamp.maxTy = std::max(stamp.maxTy, int8_t(ty));
+            bits_[k] = bits;
+            offsets_[k] = ty * tilesPerRow_ + tx;
+            tiles_[2 * k] = int8_t(tx);
+            tiles_[2 * k + 1] = int8_t(ty);
+            ++k;
+            minTx = std::min(minTx, tx);
+            maxTx = std::max(maxTx, tx);
+            minTy = std::min(minTy, ty);
+            maxTy = std::max(maxTy, ty);
         }
     }
+    stamp.minTx = int8_t(minTx);
+    stamp.maxTx = int8_t(maxTx);
+    stamp.minTy = int8_t(minTy);
+    stamp.maxTy = int8_t(maxTy);
     return true;
 }

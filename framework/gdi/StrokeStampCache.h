@@ -16,16 +16,28 @@ public:
         int8_t minTx = 0, minTy = 0, maxTx = 0, maxTy = 0;
     };
 
-    // Deltas and widths small enough to be worth a stamp.
-    static bool fits(int64_t dx, int64_t dy, int width);
+    // Deltas and widths small enough to be worth a stamp; larger strokes
+    // would mostly cost memory and are drawn directly.
+    static bool fits(int64_t dx, int64_t dy, int width)
+    {
+        return width > 1 && width <= kMaxWidth && dx >= -kMaxDelta && dx <= kMaxDelta && dy >= -kMaxDelta
+            && dy <= kMaxDelta;
+    }
 
     // Offsets depend on the mask's row length; a new one drops every stamp.
     void setLayout(int tilesPerRow);
 
     // The stamp of a stroke (dx, dy) of this width whose start pixel sits at
-    // (ax, ay) inside its tile; null when the layout cannot take stamps.
-    // Pointers stay valid until the next call.
+    // (ax, ay) inside its tile, built if need be; null when the layout cannot
+    // take stamps. Building may drop every other stamp.
     const Stamp* find(int dx, int dy, int width, int ax, int ay)
+    {
+        const Stamp* stamp = lookup(dx, dy, width, ax, ay);
+        return stamp ? stamp : findSlow(dx, dy, width, ax, ay);
+    }
+
+    // The stamp if it is already built, without changing the cache.
+    const Stamp* lookup(int dx, int dy, int width, int ax, int ay) const
     {
         const Slot& slot = table_[slotOf(dx, dy, width)];
         if (slot.dx == dx && slot.dy == dy && slot.width == width) {
@@ -33,7 +45,7 @@ public:
             if (stamp->count)
                 return stamp;
         }
-        return findSlow(dx, dy, width, ax, ay);
+        return nullptr;
     }
 
     const uint64_t* bits() const { return bits_.data(); }
@@ -41,6 +53,8 @@ public:
     const int8_t* tiles() const { return tiles_.data(); }        // tx, ty pairs
 
 private:
+    static constexpr int kMaxDelta = 256;
+    static constexpr int kMaxWidth = 32;
     static constexpr size_t kTableSize = 2048;  // power of two
 
     struct Slot {
@@ -50,6 +64,7 @@ private:
     struct Delta {
         int32_t top;  // first row, relative to the start pixel
         uint32_t spanFirst, spanCount;
+        int32_t left, right;  // extent of all rows
     };
 
     static size_t slotOf(int dx, int dy, int width)

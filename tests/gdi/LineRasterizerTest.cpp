@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -28,8 +29,9 @@ std::string Picture(const std::vector<bool>& lit, int w, int h)
 
 std::string Describe(const Segment& s, int width)
 {
-    return "(" + std::to_string(s.x0) + "," + std::to_string(s.y0) + ")-(" + std::to_string(s.x1) + ","
-        + std::to_string(s.y1) + ") width " + std::to_string(width);
+    char text[96];
+    std::snprintf(text, sizeof text, "(%d,%d)-(%d,%d) width %d", s.x0, s.y0, s.x1, s.y1, width);
+    return text;
 }
 
 std::vector<bool> Drawn(int w, int h, const Segment& s, int width)

@@ -1,0 +1,284 @@
+#include "CWinApp.h"
+
+#include "Afx.h"
+#include "CDocTemplate.h"
+#include "CDocument.h"
+#include "CFrameWnd.h"
+#include "CView.h"
+#include "Resources.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND(ID_APP_EXIT, CWinApp::OnAppExit)
+END_MESSAGE_MAP()
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+constexpr const char* kRecentSection = "Recent File List";
+constexpr const char* kRecentEntry = "File%d";
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kPreviewPages = "PreviewPages";
+
+std::string baseName(const char* path) {
+    const std::string p = path ? path : "";
+    const auto slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+void printUsage(const std::string& name) {
+    std::printf(
+        "Usage: %s [FILE]\n"
+        "       %s -p FILE\n"
+        "       %s -pt FILE PRINTER DRIVER PORT\n"
+        "       %s -Unregister\n"
+        "Shows an n-dimensional cube turning in a window.\n"
+        "\n"
+        "  FILE            open FILE as the document\n"
+        "  -p FILE         print FILE on the default printer and quit\n"
+        "  -pt FILE PRINTER DRIVER PORT\n"
+        "                  print FILE on the named printer and quit\n"
+        "  -Unregister     delete the settings file and quit\n"
+        "  --help          show this help and quit\n"
+        "  --version       show the version and quit\n"
+        "Switches may also start with \"/\": /p, /pt, /dde, /Unregister.\n",
+        name.c_str(), name.c_str(), name.c_str(), name.c_str());
+}
+
+// Offers a key message to the target window and each window above it, the
+// frame among them; true when one of them took it.
+BOOL preTranslateChain(MSG* msg) {
+    for (CWnd* wnd = msg->hwnd; wnd; wnd = wnd->GetParent())
+        if (wnd->PreTranslateMessage(msg)) return TRUE;
+    return FALSE;
+}
+
+}  // namespace
+
+CWinApp* AfxGetApp() { return g_app; }
+
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+CWinApp::CWinApp(const char* appName) {
+    if (appName) m_pszAppName = appName;
+    g_app = this;
+}
+
+CWinApp::~CWinApp() {
+    if (template_) template_->CloseAll();
+    if (g_app == this) g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::ExitInstance() {
+    if (!m_bSettingsRemoved) SaveStdProfileSettings();
+    return m_nExitCode;
+}
+
+int CWinApp::Run() {
+    // A start-up that created no window (the "dde" switch) has nothing to run.
+    if (!m_pMainWnd) {
+        m_nExitCode = 0;
+        return ExitInstance();
+    }
+    m_nExitCode = AfxHost().runMessageLoop();
+    return ExitInstance();
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG* msg) {
+    if (preTranslateChain(msg)) return TRUE;
+    // A message for no window of the frame (none at all) still meets the
+    // main frame's accelerators.
+    if (!msg->hwnd && m_pMainWnd) return m_pMainWnd->PreTranslateMessage(msg);
+    return FALSE;
+}
+
+void CWinApp::OnIdle() {
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        if (CStatusBar* bar = m_pMainWnd->statusBar()) bar->UpdateIndicators();
+}
+
+void CWinApp::SetRegistryKey(const char* key) {
+    m_pszRegistryKey = key ? key : "";
+    if (m_pszAppName.empty()) m_pszAppName = AfxResources().string(AFX_IDS_APP_TITLE);
+    settings_ = SettingsStore(SettingsStore::pathFor(m_pszRegistryKey, m_pszAppName));
+}
+
+void CWinApp::LoadStdProfileSettings(UINT maxRecent) {
+    settings_.load();
+    recent_ = std::make_unique<RecentFileList>(static_cast<int>(maxRecent));
+    recent_->read(settings_, kRecentSection, kRecentEntry);
+    m_nPreviewPages = settings_.getInt(kSettingsSection, kPreviewPages, 0);
+}
+
+void CWinApp::SaveStdProfileSettings() {
+    if (settings_.path().empty()) return;
+    if (recent_) recent_->write(settings_, kRecentSection, kRecentEntry);
+    if (m_nPreviewPages != 0) settings_.set(kSettingsSection, kPreviewPages, std::to_string(m_nPreviewPages));
+    if (!settings_.save()) AfxTrace("settings were not saved to %s\n", settings_.path().c_str());
+}
+
+int CWinApp::GetProfileInt(const char* section, const char* entry, int fallback) const {
+    return settings_.getInt(section, entry, fallback);
+}
+
+BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value) {
+    settings_.set(section, entry, std::to_string(value));
+    return settings_.save() ? TRUE : FALSE;
+}
+
+std::string CWinApp::GetProfileString(const char* section, const char* entry, const char* fallback) const {
+    return settings_.get(section, entry).value_or(fallback ? fallback : "");
+}
+
+BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
+    if (value) settings_.set(section, entry, value);
+    return settings_.save() ? TRUE : FALSE;
+}
+
+void CWinApp::AddToRecentFileList(const std::string& path) {
+    if (recent_) recent_->add(path);
+}
+
+void CWinApp::AddDocTemplate(CSingleDocTemplate* docTemplate) { template_.reset(docTemplate); }
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) { info.ParseAll(m_arguments); }
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+    for (const std::string& error : info.m_errors)
+        std::fprintf(stderr, "%s: %s\n", m_pszAppName.c_str(), error.c_str());
+    std::fflush(stderr);
+    m_nExitCode = 1;
+    switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        OnFileNew();
+        return m_pMainWnd ? TRUE : FALSE;
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(info.m_strFileName.c_str()) ? TRUE : FALSE;
+    case CCommandLineInfo::FilePrintTo:
+        m_printerName = info.m_strPrinterName;
+        m_driverName = info.m_strDriverName;
+        m_portName = info.m_strPortName;
+        [[fallthrough]];
+    case CCommandLineInfo::FilePrint: {
+        // The print run never shows the window and always ends the program;
+        // only its exit status tells whether the page was printed.
+        if (!info.complete() || !template_) return FALSE;
+        if (!template_->OpenDocumentFile(info.m_strFileName.c_str(), FALSE)) return FALSE;
+        CFrameWnd* frame = template_->frame();
+        if (!frame) return FALSE;
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ID_FILE_PRINT_DIRECT), 0), 0);
+        CView* view = frame->GetActiveView();
+        if (view && view->lastPrintSucceeded()) m_nExitCode = 0;
+        return FALSE;
+    }
+    case CCommandLineInfo::FileDDE:
+    case CCommandLineInfo::FileNothing:
+        m_nExitCode = 0;
+        return TRUE;
+    case CCommandLineInfo::AppUnregister:
+        unregisterQuietly_ = info.m_bRunEmbedded;
+        UnregisterShellFileTypes();
+        return FALSE;
+    case CCommandLineInfo::ShowHelp:
+    case CCommandLineInfo::ShowVersion:
+        m_nExitCode = 0;
+        return FALSE;
+    }
+    return FALSE;
+}
+
+CDocument* CWinApp::OpenDocumentFile(const char* path) {
+    return template_ ? template_->OpenDocumentFile(path, TRUE) : nullptr;
+}
+
+void CWinApp::UnregisterShellFileTypes() {
+    // The settings are gone for good: nothing is written back at the end.
+    m_bSettingsRemoved = true;
+    if (!settings_.removeFileAndEmptyFolder()) {
+        AfxMessageBox("Cannot remove " + settings_.path() + ": " + std::strerror(errno) + ".",
+                      MB_OK | MB_ICONEXCLAMATION);
+        m_nExitCode = 1;
+        return;
+    }
+    if (!unregisterQuietly_)
+        AfxMessageBox("System registry entries have been removed and the INI file (if any) was deleted.",
+                      MB_OK | MB_ICONINFORMATION);
+    m_nExitCode = 0;
+}
+
+void CWinApp::OnFileNew() {
+    if (template_) template_->OpenDocumentFile(nullptr, TRUE);
+}
+
+void CWinApp::OnFileOpen() {
+    const auto path = AfxHost().fileDialog(m_pMainWnd, FileDialogKind::Open, std::string());
+    if (path && !path->empty()) OpenDocumentFile(path->c_str());
+}
+
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        m_pMainWnd->SendMessage(WM_CLOSE);
+    else
+        AfxHost().postQuit(0);
+}
+
+void CWinApp::closeDocuments() {
+    if (template_) template_->CloseAll();
+    m_pMainWnd = nullptr;
+}
+
+int AfxWinMain(Host& host, int argc, char** argv) {
+    AfxSetHost(&host);
+    CWinApp* app = AfxGetApp();
+    if (!app) {
+        std::fputs("vexa: the program has no application object\n", stderr);
+        return 1;
+    }
+    app->m_arguments.clear();
+    for (int i = 1; i < argc; ++i) app->m_arguments.emplace_back(argv[i] ? argv[i] : "");
+    if (app->m_pszAppName.empty()) app->m_pszAppName = AfxResources().string(AFX_IDS_APP_TITLE);
+    if (app->m_pszAppName.empty()) app->m_pszAppName = baseName(argc > 0 ? argv[0] : "vexa");
+
+    CCommandLineInfo probe;
+    probe.ParseAll(app->m_arguments);
+    if (probe.m_nShellCommand == CCommandLineInfo::ShowHelp) {
+        printUsage(app->m_pszAppName);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (probe.m_nShellCommand == CCommandLineInfo::ShowVersion) {
+        const std::string& version = AfxResources().version().fileVersion;
+        std::printf("%s %s\n", app->m_pszAppName.c_str(), version.empty() ? "1.0.0.1" : version.c_str());
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    // Until start-up says otherwise, ending now is a failure.
+    app->m_nExitCode = 1;
+    int code;
+    try {
+        code = app->InitInstance() ? app->Run() : app->ExitInstance();
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox("Out of memory.", MB_OK | MB_ICONEXCLAMATION);
+        code = 1;
+    }
+    app->closeDocuments();
+    return code;
+}
+
+void AfxDispatchHostMessage(MSG& msg) {
+    try {
+        CWinApp* app = AfxGetApp();
+        const BOOL taken = app ? app->PreTranslateMessage(&msg) : preTranslateChain(&msg);
+        if (!taken && msg.hwnd) msg.hwnd->SendMessage(msg.message, msg.wParam, msg.lParam);
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox("Out of memory.", MB_OK | MB_ICONEXCLAMATION);
+    }
+}

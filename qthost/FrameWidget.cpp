@@ -1,0 +1,195 @@
+#include "FrameWidget.h"
+
+#include "HostInput.h"
+#include "KeyTranslator.h"
+#include "ViewWidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace {
+
+// WM_MENUSELECT flag: the highlighted item opens a popup.
+constexpr WORD kMenuPopup = 0x0010;
+
+// The mnemonic character of a menu text ("&File" -> 'F'), or a null QChar.
+QChar mnemonicOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toUpper();
+    }
+    return {};
+}
+
+}  // namespace
+
+FrameWidget::FrameWidget(CWnd& wnd, const WindowCreateInfo& info, const KeyTranslator& keys)
+    : HostedWidget(wnd), keys_(keys) {
+    setWindowTitle(QString::fromStdString(info.title));
+    if (!info.iconPath.empty()) setWindowIcon(QIcon(QString::fromStdString(info.iconPath)));
+    if (info.menu) buildMenu(*info.menu);
+    QSize size(info.defaultWidth, info.defaultHeight);
+    if (size.width() <= 0 || size.height() <= 0) {
+        const QScreen* screen = QApplication::primaryScreen();
+        const QSize available = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+        size = available * 3 / 4;
+    }
+    resize(size);
+}
+
+void FrameWidget::setView(QWidget* view) {
+    view_ = view;
+    setCentralWidget(view);
+}
+
+void FrameWidget::buildMenu(const std::vector<MenuItem>& menu) {
+    QMenuBar* bar = menuBar();
+    // Accelerators belong to the framework: the menu shows their text after a
+    // tab but registers no shortcuts of its own.
+    for (const MenuItem& item : menu) {
+        const QString text = QString::fromStdString(item.text);
+        if (item.items.empty()) {
+            QAction* action = bar->addAction(text);
+            action->setData(item.id);
+            connect(action, &QAction::triggered, this, [this, id = item.id] { sendCommand(id); });
+            continue;
+        }
+        QMenu* popup = bar->addMenu(text);
+        const QChar mnemonic = mnemonicOf(text);
+        if (!mnemonic.isNull()) mnemonics_.append(mnemonic);
+        watchMenu(popup);
+        addItems(popup, item.items);
+    }
+    connect(bar, &QMenuBar::hovered, this, [this](QAction* action) { sendMenuSelect(action); });
+}
+
+void FrameWidget::addItems(QMenu* menu, const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        if (item.separator()) {
+            menu->addSeparator();
+        } else if (!item.items.empty()) {
+            QMenu* popup = menu->addMenu(QString::fromStdString(item.text));
+            watchMenu(popup);
+            addItems(popup, item.items);
+        } else {
+            QAction* action = menu->addAction(QString::fromStdString(item.text));
+            action->setData(item.id);
+            connect(action, &QAction::triggered, this, [this, id = item.id] { sendCommand(id); });
+        }
+    }
+}
+
+void FrameWidget::watchMenu(QMenu* menu) {
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) { sendMenuSelect(action); });
+    connect(menu, &QMenu::aboutToHide, this, [this] { menuHidden(); });
+}
+
+void FrameWidget::sendMenuSelect(QAction* action) {
+    if (!wnd_ || !action) return;
+    MSG msg;
+    msg.hwnd = wnd_;
+    msg.message = WM_MENUSELECT;
+    msg.wParam = action->menu() ? MAKEWPARAM(0, kMenuPopup) : MAKEWPARAM(static_cast<WORD>(action->data().toUInt()), 0);
+    AfxDispatchHostMessage(msg);
+}
+
+void FrameWidget::menuHidden() {
+    // A menu also hides when the user moves to the next one in the bar; the
+    // menu loop ends only when no popup is left open.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!wnd_ || QApplication::activePopupWidget()) return;
+            MSG msg;
+            msg.hwnd = wnd_;
+            msg.message = WM_EXITMENULOOP;
+            AfxDispatchHostMessage(msg);
+        },
+        Qt::QueuedConnection);
+}
+
+void FrameWidget::sendCommand(UINT id) {
+    // Posted, so the command runs after the menu has closed (a command may
+    // open a modal dialog).
+    QMetaObject::invokeMethod(
+        this,
+        [this, id] {
+            if (!wnd_) return;
+            MSG msg;
+            msg.hwnd = wnd_;
+            msg.message = WM_COMMAND;
+            msg.wParam = MAKEWPARAM(static_cast<WORD>(id), 0);
+            DispatchHostInput(msg);
+        },
+        Qt::QueuedConnection);
+}
+
+CWnd* FrameWidget::keyTarget() const {
+    if (const auto* view = dynamic_cast<const ViewWidget*>(view_.data()); view && view->wnd()) return view->wnd();
+    return wnd_;
+}
+
+bool FrameWidget::isMenuMnemonic(const QKeyEvent& event, UINT virtualKey) const {
+    const BYTE modifiers = KeyTranslator::modifierFlags(event.modifiers());
+    if ((modifiers & FALT) == 0 || (modifiers & FCONTROL) != 0) return false;
+    return virtualKey < 0x80 && mnemonics_.contains(QChar(static_cast<char16_t>(virtualKey)));
+}
+
+bool FrameWidget::routeKeyEvent(QObject* receiver, QKeyEvent* event) {
+    if (!wnd_) return false;
+    if (const auto* bar = qobject_cast<QMenuBar*>(receiver); bar && bar->activeAction()) return false;
+    CWnd* target = keyTarget();
+    if (event->type() == QEvent::ShortcutOverride) {
+        const UINT vk = keys_.virtualKey(*event);
+        if (vk == 0) return false;
+        if (isMenuMnemonic(*event, vk)) {
+            // The framework sees the system key, then Qt opens the menu.
+            if (auto msg = keys_.translate(*event, target)) DispatchHostInput(*msg);
+            return false;
+        }
+        // Taking the override makes Qt deliver a plain key press instead of
+        // running a shortcut of its own.
+        event->accept();
+        return true;
+    }
+    auto msg = keys_.translate(*event, target);
+    if (!msg) return false;
+    DispatchHostInput(*msg);
+    event->accept();
+    return true;
+}
+
+void FrameWidget::closeEvent(QCloseEvent* event) {
+    if (!wnd_) {
+        event->accept();
+        return;
+    }
+    // The framework decides: its WM_CLOSE handling destroys the window.
+    event->ignore();
+    MSG msg;
+    msg.hwnd = wnd_;
+    msg.message = WM_CLOSE;
+    DispatchHostInput(msg);
+}
+
+void FrameWidget::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    const int menuHeight = menuWidget() && menuWidget()->isVisible() ? menuWidget()->height() : 0;
+    if (wnd_) wnd_->HostResized(width(), std::max(0, height() - menuHeight));
+}
+
+bool FrameWidget::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate && wnd_) wnd_->SendMessage(WM_SETFOCUS);
+    return handled;
+}

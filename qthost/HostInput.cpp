@@ -1,0 +1,8 @@
+#include "HostInput.h"
+
+#include "core/CWinApp.h"
+
+void DispatchHostInput(MSG& msg) {
+    AfxDispatchHostMessage(msg);
+    if (CWinApp* app = AfxGetApp()) app->OnIdle();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The desktop host: shows the framework's windows as Qt widgets, runs Qt's
+// event loop and offers Qt's dialogs, printing and the X keyboard's state.
+#include "host/Host.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+class KeyRouter;
+class KeyTranslator;
+class QApplication;
+class QPrinter;
+class QTimer;
+class QWidget;
+struct _XDisplay;
+
+class QtHost : public Host {
+public:
+    // Creates the QApplication; `argc` must outlive the host. Check
+    // displayAvailable() first: Qt ends the process when it has no display.
+    QtHost(int& argc, char** argv);
+    ~QtHost() override;
+    QtHost(const QtHost&) = delete;
+    QtHost& operator=(const QtHost&) = delete;
+
+    // Whether Qt can show windows here; false with the one line to print
+    // ("vexa: cannot open the display ...") in `why`.
+    static bool displayAvailable(std::string& why);
+
+    bool createWindow(CWnd& wnd, const WindowCreateInfo& info) override;
+    void destroyWindow(CWnd& wnd) override;
+    void showWindow(CWnd& wnd, int showCommand) override;
+    void setWindowText(CWnd& wnd, const std::string& text) override;
+    void setFocus(CWnd& wnd) override;
+    void invalidate(CWnd& wnd) override;
+    void present(CWnd& wnd, const PixelRect& changed) override;
+    bool setTimer(CWnd& wnd, UINT_PTR id, UINT milliseconds) override;
+    void killTimer(CWnd& wnd, UINT_PTR id) override;
+    void setStatusPaneText(CWnd& statusBar, int pane, const std::string& text) override;
+
+    int runMessageLoop() override;
+    void postQuit(int exitCode) override;
+    int runModal(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
+    void endModal(CDialog& dialog, int result) override;
+
+    int messageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) override;
+    std::optional<std::string> fileDialog(CWnd* owner, FileDialogKind kind, const std::string& initialPath) override;
+    bool shellOpen(const std::string& target) override;
+    bool lockKeyOn(UINT virtualKey) override;
+    bool printSetup(CWnd* owner, PrintJob& job) override;
+    bool printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) override;
+
+    // Starts the desktop's opener for a URL or file; replaceable (tests record
+    // the targets instead). Returns whether it could be started.
+    std::function<bool(const std::string& target)> opener;
+
+    // The widget showing `wnd`, or nullptr.
+    QWidget* widgetOf(const CWnd* wnd) const;
+    const KeyTranslator& keyTranslator() const { return *keys_; }
+
+private:
+    struct TimerEntry {
+        QPointer<QTimer> timer;
+        std::shared_ptr<bool> busy;  // a tick is being handled
+    };
+
+    QWidget* ownerWidget(const CWnd* owner) const;
+    void killTimers(CWnd& wnd);
+    bool fail(PrintJob& job, std::string error);
+
+    std::unique_ptr<QApplication> app_;
+    _XDisplay* display_ = nullptr;
+    std::unique_ptr<KeyTranslator> keys_;
+    std::unique_ptr<KeyRouter> router_;
+    std::unique_ptr<QTimer> idlePoll_;
+    std::map<const CWnd*, QPointer<QWidget>> windows_;
+    std::map<std::pair<const CWnd*, UINT_PTR>, TimerEntry> timers_;
+    std::unique_ptr<QPrinter> printer_;
+    std::string printerLabel_;  // names the printer in error messages
+    bool quitRequested_ = false;
+    int quitCode_ = 0;
+};

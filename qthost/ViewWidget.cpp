@@ -1,0 +1,87 @@
+#include "ViewWidget.h"
+
+#include "HostInput.h"
+#include "KeyTranslator.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+ViewWidget::ViewWidget(CWnd& wnd, QWidget* parent) : QWidget(parent), HostedWidget(wnd) {
+    // Every pixel comes from the surface: no erase before painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ViewWidget::presentRect(const PixelRect& changed) {
+    QRegion region(QRect(changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top));
+    // What a WM_PAINT draws inside the area being painted shows in that same paint.
+    if (painting_) region -= paintRegion_;
+    if (!region.isEmpty()) update(region);
+}
+
+void ViewWidget::schedulePaint() { update(); }
+
+void ViewWidget::paintEvent(QPaintEvent* event) {
+    if (wnd_ && wnd_->paintPending()) {
+        painting_ = true;
+        paintRegion_ = event->region();
+        wnd_->SendMessage(WM_PAINT);
+        painting_ = false;
+    }
+    QPainter painter(this);
+    const QColor background = QColor::fromRgb(kWindowBackground);
+    QRect surfaceRect;
+    QImage image;
+    if (wnd_ && wnd_->surface().width() > 0 && wnd_->surface().height() > 0) {
+        const Surface& surface = wnd_->surface();
+        surfaceRect = QRect(0, 0, surface.width(), surface.height());
+        image = QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
+                       static_cast<qsizetype>(surface.width()) * 4, QImage::Format_RGB32);
+    }
+    for (const QRect& rect : event->region()) {
+        const QRect inside = rect & surfaceRect;
+        if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), image, inside);
+        for (const QRect& outside : QRegion(rect) - QRegion(surfaceRect)) painter.fillRect(outside, background);
+    }
+}
+
+void ViewWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (wnd_) wnd_->HostResized(width(), height());
+}
+
+void ViewWidget::sendMouse(UINT message, const QMouseEvent& event) {
+    if (!wnd_) return;
+    UINT keys = 0;
+    if (event.buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+    if (event.modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (event.modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+    const QPoint p = event.position().toPoint();
+    MSG msg;
+    msg.hwnd = wnd_;
+    msg.message = message;
+    msg.wParam = keys;
+    msg.lParam = MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(p.x())), static_cast<WORD>(static_cast<std::int16_t>(p.y())));
+    msg.modifiers = KeyTranslator::modifierFlags(event.modifiers());
+    DispatchHostInput(msg);
+}
+
+void ViewWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) sendMouse(WM_LBUTTONDOWN, *event);
+}
+
+void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) sendMouse(WM_LBUTTONUP, *event);
+}
+
+void ViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) sendMouse(WM_LBUTTONDBLCLK, *event);
+}
+
+void ViewWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (wnd_) wnd_->SendMessage(WM_SETFOCUS);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Shows a framework window's surface (the view in the frame's client area)
+// and turns mouse input on it into messages.
+#include "HostedWidget.h"
+
+#include <QRegion>
+#include <QWidget>
+
+class ViewWidget : public QWidget, public HostedWidget {
+public:
+    ViewWidget(CWnd& wnd, QWidget* parent);
+
+    // Shows the surface pixels of `changed` (only that part is redrawn).
+    void presentRect(const PixelRect& changed);
+    // Asks for one WM_PAINT, sent from the next paint of the widget.
+    void schedulePaint();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void sendMouse(UINT message, const QMouseEvent& event);
+
+    bool painting_ = false;
+    QRegion paintRegion_;
+};

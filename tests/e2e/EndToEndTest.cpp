@@ -1,0 +1,291 @@
+// The real program in a real X server: keys, clicks and the menu as a user
+// gives them, and the pixels that come out.
+#include "VexaProcess.h"
+#include "XSession.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr uint32_t kCube = 0x00C800;
+constexpr uint32_t kAxes = 0x3C3C3C;
+constexpr uint32_t kStatus = 0x008000;
+constexpr uint32_t kBlack = 0x000000;
+
+// A fake xdg-open that notes what it was asked to open.
+std::vector<std::string> RecordingOpener(const std::string& home) {
+    const std::string bin = home + "/bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream script(bin + "/xdg-open");
+    script << "#!/bin/sh\necho \"$1\" >> \"" << home << "/opened.txt\"\n";
+    script.close();
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    return {"PATH=" + bin + ":/usr/bin:/bin"};
+}
+
+class VexaWindow : public ::testing::Test {
+protected:
+    void Start(const std::vector<std::string>& arguments = {}) {
+        ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+        char pattern[] = "/tmp/vexa-e2e-bin-XXXXXX";
+        toolHome = mkdtemp(pattern);
+        const auto started = std::chrono::steady_clock::now();
+        app = std::make_unique<VexaProcess>(x.displayName(), arguments, RecordingOpener(toolHome));
+        ASSERT_GT(app->pid(), 0);
+        ASSERT_TRUE(XSession::waitFor(
+            [&] {
+                for (Window w : x.windowsOf(app->pid()))
+                    if (x.windowTitle(w) == "Untitled - vexa") frame = w;
+                return frame != 0;
+            },
+            10s))
+            << "no window titled \"Untitled - vexa\"; stderr: " << app->standardError();
+        ASSERT_TRUE(XSession::waitFor([&] { return FindOrigin(); }, 10s)) << "the picture never showed";
+        startup = std::chrono::steady_clock::now() - started;
+        x.focus(frame);
+    }
+
+    void TearDown() override {
+        app.reset();
+        if (!toolHome.empty()) std::filesystem::remove_all(toolHome);
+    }
+
+    // The view's top-left corner in the frame, found from the square's corner
+    // pixel (186, 136) in view coordinates.
+    bool FindOrigin() {
+        shot = x.grab(frame);
+        int minX = shot.width, minY = shot.height;
+        for (int yy = 0; yy < shot.height; ++yy)
+            for (int xx = 0; xx < shot.width; ++xx)
+                if (shot.at(xx, yy) == kCube) {
+                    minX = std::min(minX, xx);
+                    minY = std::min(minY, yy);
+                }
+        if (minX == shot.width) return false;
+        originX = minX - 186;
+        originY = minY - 136;
+        return shot.at(originX + 187, originY + 137) == kCube && shot.at(originX + 612, originY + 562) == kCube;
+    }
+
+    uint32_t At(int vx, int vy) { return shot.at(originX + vx, originY + vy); }
+
+    // Waits until view pixel (vx, vy) has `color`.
+    bool WaitPixel(int vx, int vy, uint32_t color, std::chrono::milliseconds timeout = 3s) {
+        return XSession::waitFor(
+            [&] {
+                shot = x.grab(frame);
+                return At(vx, vy) == color;
+            },
+            timeout);
+    }
+
+    void Press(unsigned long keysym, std::vector<unsigned long> modifiers = {}) {
+        x.focus(frame);
+        x.key(keysym, std::move(modifiers));
+    }
+
+    int CountInView(uint32_t color, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int yy = y0; yy < y1; ++yy)
+            for (int xx = x0; xx < x1; ++xx) n += At(xx, yy) == color;
+        return n;
+    }
+
+    // Two grabs `gap` apart that agree.
+    WindowImage SteadyShot(std::chrono::milliseconds gap = 300ms) {
+        WindowImage a = x.grab(frame);
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(gap);
+            WindowImage b = x.grab(frame);
+            if (a == b) return b;
+            a = b;
+        }
+        return a;
+    }
+
+    // The window other than the frame that appears, e.g. a menu or a dialog.
+    Window WaitOtherWindow(std::chrono::milliseconds timeout = 5s) {
+        Window other = 0;
+        XSession::waitFor(
+            [&] {
+                for (Window w : x.windowsOf(app->pid()))
+                    if (w != frame) other = w;
+                return other != 0;
+            },
+            timeout);
+        return other;
+    }
+
+    void ChooseMenuItem(int downs) {
+        x.click(frame, 20, 10);
+        ASSERT_NE(WaitOtherWindow(), 0u) << "the menu did not open";
+        std::this_thread::sleep_for(200ms);
+        for (int i = 0; i < downs; ++i) x.key(XK_Down);
+        x.key(XK_Return);
+    }
+
+    std::string Opened() {
+        std::ifstream in(toolHome + "/opened.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    XSession x;
+    std::unique_ptr<VexaProcess> app;
+    std::string toolHome;
+    Window frame = 0;
+    WindowImage shot;
+    int originX = 0, originY = 0;
+    std::chrono::steady_clock::duration startup{};
+};
+
+TEST_F(VexaWindow, InitialPicture) {
+    Start();
+    std::printf("start-up to first picture: %.0f ms\n",
+                std::chrono::duration<double, std::milli>(startup).count());
+    for (auto [vx, vy] : {std::pair{187, 137}, {612, 137}, {187, 562}, {612, 562}})
+        EXPECT_EQ(At(vx, vy), kCube) << vx << "," << vy;
+    EXPECT_EQ(At(550, 350), kAxes);
+    EXPECT_EQ(At(400, 500), kAxes);
+    EXPECT_EQ(At(300, 250), kBlack);
+    EXPECT_GT(CountInView(kStatus, 0, 50, 250, 70), 100);
+    // Nothing moves until asked to.
+    const WindowImage before = x.grab(frame);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(x.grab(frame) == before);
+}
+
+TEST_F(VexaWindow, KeysChangeThePicture) {
+    Start();
+    struct Step {
+        const char* name;
+        unsigned long keysym;
+        std::vector<unsigned long> modifiers;
+        int vx, vy;
+        uint32_t expected;
+    } steps[] = {
+        {"Up builds the 3-cube", XK_Up, {}, 226, 176, kCube},
+        {"Down back to 2", XK_Down, {}, 187, 137, kCube},
+        {"Down at 2 keeps the square", XK_Down, {}, 612, 562, kCube},
+        {"Z enlarges", XK_z, {}, 81, 31, kCube},
+        {"X shrinks back", XK_x, {}, 187, 137, kCube},
+        {"E hides the axes", XK_e, {}, 550, 350, kBlack},
+        {"E shows them", XK_e, {}, 550, 350, kAxes},
+        {"1 hides the cube", XK_1, {}, 400, 137, kBlack},
+        {"Shift+1 is still 1", XK_1, {XK_Shift_L}, 400, 137, kCube},
+        {"Shift+Z is Z", XK_z, {XK_Shift_L}, 81, 31, kCube},
+    };
+    for (const Step& s : steps) {
+        Press(s.keysym, s.modifiers);
+        EXPECT_TRUE(WaitPixel(s.vx, s.vy, s.expected)) << s.name << ": got " << std::hex << At(s.vx, s.vy);
+    }
+}
+
+TEST_F(VexaWindow, ClickAnimatesAndSecondClickStops) {
+    Start();
+    const WindowImage still = x.grab(frame);
+    x.click(frame, originX + 900, originY + 700);
+    EXPECT_TRUE(XSession::waitFor([&] { return !(x.grab(frame) == still); }, 3s)) << "the click did not animate";
+    x.click(frame, originX + 900, originY + 700);
+    const WindowImage stopped = SteadyShot();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(x.grab(frame) == stopped) << "the second click did not stop it";
+}
+
+TEST_F(VexaWindow, EditAcceleratorsReachNothing) {
+    Start();
+    const WindowImage before = SteadyShot();
+    Press(XK_z, {XK_Control_L});
+    Press(XK_x, {XK_Control_L});
+    Press(XK_Delete, {XK_Shift_L});
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(x.grab(frame) == before);
+}
+
+TEST_F(VexaWindow, AboutBoxStaysOpenOnEscapeAndClosesOnOk) {
+    Start();
+    ChooseMenuItem(2);  // the separator is skipped: Exit, then About
+    Window about = 0;
+    ASSERT_TRUE(XSession::waitFor(
+        [&] {
+            for (Window w : x.windowsOf(app->pid()))
+                if (w != frame) about = w;
+            return about != 0;
+        },
+        5s))
+        << "no About box";
+    std::this_thread::sleep_for(300ms);
+    x.key(XK_Escape);
+    EXPECT_TRUE(XSession::waitFor([&] { return Opened().find("https://") != std::string::npos; }, 5s))
+        << "Escape did not open the web page";
+    std::this_thread::sleep_for(300ms);
+    const auto open = x.windowsOf(app->pid());
+    EXPECT_NE(std::find(open.begin(), open.end(), about), open.end()) << "Escape closed the About box";
+    x.key(XK_Return);  // OK has the focus
+    EXPECT_TRUE(XSession::waitFor(
+        [&] {
+            const auto now = x.windowsOf(app->pid());
+            return std::find(now.begin(), now.end(), about) == now.end();
+        },
+        5s))
+        << "OK did not close the About box";
+    // The view has the keyboard again.
+    x.key(XK_e);
+    EXPECT_TRUE(WaitPixel(550, 350, kBlack));
+}
+
+TEST_F(VexaWindow, ExitFromTheMenuEndsWithZero) {
+    Start();
+    ChooseMenuItem(1);
+    const auto status = app->waitExit(10s);
+    ASSERT_TRUE(status.has_value()) << "still running after Exit";
+    EXPECT_EQ(*status, 0);
+}
+
+TEST(VexaStart, MissingFileEndsNonZeroWithItsMessage) {
+    XSession x;
+    ASSERT_TRUE(x.ok());
+    VexaProcess app(x.displayName(), {"/nonexistent/folder/cube.vexa"});
+    // The message box waits for the user.
+    Window box = 0;
+    ASSERT_TRUE(XSession::waitFor(
+        [&] {
+            const auto windows = x.windowsOf(app.pid());
+            if (!windows.empty()) box = windows.front();
+            return box != 0 || app.waitExit(0ms).has_value();
+        },
+        10s));
+    if (box) {
+        std::this_thread::sleep_for(300ms);
+        x.focus(box);
+        x.key(XK_Return);
+    }
+    const auto status = app.waitExit(10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(*status, 0);
+    EXPECT_NE(app.standardError().find("/nonexistent/folder/cube.vexa was not found."), std::string::npos)
+        << app.standardError();
+}
+
+TEST(VexaStart, NoDisplayIsOneClearLine) {
+    VexaProcess app(":97", {});
+    const auto status = app.waitExit(10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(*status, 0);
+    EXPECT_LT(*status, 128) << "crashed instead of exiting";
+    EXPECT_NE(app.standardError().find("display"), std::string::npos) << app.standardError();
+}
+
+}  // namespace

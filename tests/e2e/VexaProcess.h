@@ -1,0 +1,28 @@
+#pragma once
+// The real vexa binary started for a test, in a private home and runtime
+// folder, with its standard error kept for the test to read.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class VexaProcess {
+public:
+    VexaProcess(const std::string& display, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& extraEnvironment = {});
+    ~VexaProcess();
+    VexaProcess(const VexaProcess&) = delete;
+    VexaProcess& operator=(const VexaProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The exit status once it ended within `timeout` (a signal gives 128+n).
+    std::optional<int> waitExit(std::chrono::milliseconds timeout);
+    std::string standardError() const;
+    const std::string& home() const { return home_; }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::string home_;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// A private X server (Xvfb) for one test, and what a test does on it: find a
+// program's windows, read their pixels, press keys and click.
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct WindowImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+    uint32_t at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0xFF000000u;
+        return pixels[static_cast<size_t>(y) * width + x];
+    }
+    bool operator==(const WindowImage&) const = default;
+};
+
+class XSession {
+public:
+    // Starts Xvfb on a free display; check ok() afterwards.
+    XSession();
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    bool ok() const { return display_ != nullptr; }
+    const std::string& displayName() const { return name_; }
+
+    // Top-level, viewable windows whose _NET_WM_PID is `pid`.
+    std::vector<Window> windowsOf(pid_t pid);
+    std::string windowTitle(Window w);
+    WindowImage grab(Window w);
+    bool focus(Window w);
+    // `keysym` with the given modifier keysyms held (XK_Control_L, XK_Shift_L, ...).
+    void key(unsigned long keysym, std::vector<unsigned long> modifiers = {});
+    // Left click at (x, y) inside window w; double = two clicks in quick succession.
+    void click(Window w, int x, int y, bool doubleClick = false);
+    void sync();
+
+    // Polls `condition` until it holds or `timeout` passes.
+    static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+private:
+    pid_t server_ = -1;
+    std::string name_;
+    Display* display_ = nullptr;
+};
