@@ -37,7 +37,7 @@ ThinLineWalk::ThinLineWalk(int x0, int y0, int x1, int y1, const PixelRect& clip
         return;
     majorStep_ = dMajor > 0 ? 1 : -1;
     minorStep_ = dMinor >= 0 ? 1 : -1;
-    const int64_t bias = 1;
+    const int64_t bias = dMinor >= 0 ? 1 : 0;
     const int64_t start0 = xMajor_ ? x0 : y0;
     const int64_t start1 = xMajor_ ? y0 : x0;
     const int64_t lo0 = xMajor_ ? clip.left : clip.top;

@@ -108,6 +108,7 @@ public:
     // Dialog buttons and the window's close box.
     void clickButton(CWnd& dialog, int controlId);
     void requestClose(CWnd& wnd);
+    void requestClose(CWnd* wnd);
     // Sends WM_PAINT to every window with a paint pending.
     void pumpPaints();
     // Queued for runMessageLoop.
@@ -167,6 +168,7 @@ private:
     std::deque<std::function<void()>> queue_;
     CWnd* focus_ = nullptr;
     std::uint64_t now_ = 0;
-    bool quitPosted_ = false;
+    bool quitPosted_ = false;   // ever, for tests
+    bool pendingQuit_ = false;  // not yet seen by runMessageLoop
     int quitCode_ = 0;
 };

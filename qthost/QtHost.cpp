@@ -1,0 +1,482 @@
+#include "QtHost.h"
+
+#include "DialogWidget.h"
+#include "FrameWidget.h"
+#include "KeyRouter.h"
+#include "KeyTranslator.h"
+#include "StatusBarWidget.h"
+#include "ViewWidget.h"
+#include "X11Keyboard.h"
+
+#include "core/Afx.h"
+#include "core/CDialog.h"
+#include "core/CWinApp.h"
+#include "gdi/DeviceContext.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+// Show commands beyond those the framework names.
+constexpr int kShowMinimized = 2;
+constexpr int kShowMaximized = 3;
+constexpr int kShowMinNoActive = 7;
+constexpr int kShowMinimizedNoActivate = 6;
+constexpr int kShowNoActivate = 4;
+constexpr int kShowNA = 8;
+
+constexpr UINT kIconMask = 0x00F0;
+constexpr UINT kButtonMask = 0x000F;
+constexpr UINT kIconHand = 0x0010;
+constexpr UINT kIconQuestion = 0x0020;
+constexpr UINT kOkCancel = 0x0001;
+constexpr UINT kAbortRetryIgnore = 0x0002;
+constexpr UINT kYesNoCancel = 0x0003;
+constexpr UINT kYesNo = 0x0004;
+constexpr UINT kRetryCancel = 0x0005;
+
+// Pages are drawn at about screen resolution: enough for line drawings, and
+// the page surface stays small.
+constexpr int kPageDotsPerInch = 96;
+
+const char* envOrEmpty(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+int messageBoxResult(QMessageBox::StandardButton button) {
+    switch (button) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Abort: return 3;
+    case QMessageBox::Retry: return 4;
+    case QMessageBox::Ignore: return 5;
+    case QMessageBox::Yes: return 6;
+    case QMessageBox::No: return 7;
+    default: return IDCANCEL;
+    }
+}
+
+bool spawnOpener(const std::string& target) {
+    // A target starting with '-' would read as an option of xdg-open.
+    const std::string argument = !target.empty() && target[0] == '-' ? "./" + target : target;
+    const char* const argv[] = {"xdg-open", argument.c_str(), nullptr};
+    return AfxSpawnDetached(argv);
+}
+
+}  // namespace
+
+QtHost::QtHost(int& argc, char** argv) : opener(spawnOpener), app_(std::make_unique<QApplication>(argc, argv)) {
+    // The framework ends the program (postQuit), not the last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (auto* x11App = app_->nativeInterface<QNativeInterface::QX11Application>()) display_ = x11App->display();
+    }
+    KeyTranslator::UnshiftedLookup unshifted;
+    if (display_) {
+        unshifted = [display = display_](std::uint32_t keycode) { return x11::unshiftedKeysym(display, keycode); };
+    }
+    keys_ = std::make_unique<KeyTranslator>(std::move(unshifted));
+    router_ = std::make_unique<KeyRouter>();
+    app_->installEventFilter(router_.get());
+    // Lock keys change without a message to the program: poll them.
+    idlePoll_ = std::make_unique<QTimer>();
+    idlePoll_->setInterval(250);
+    QObject::connect(idlePoll_.get(), &QTimer::timeout, [] {
+        if (CWinApp* app = AfxGetApp()) app->OnIdle();
+    });
+    idlePoll_->start();
+}
+
+QtHost::~QtHost() {
+    idlePoll_.reset();
+    printer_.reset();
+    for (auto& [wnd, entry] : timers_) delete entry.timer.data();
+    timers_.clear();
+    for (auto& [wnd, widget] : windows_) {
+        if (!widget) continue;
+        if (auto* hosted = dynamic_cast<HostedWidget*>(widget.data())) hosted->detach();
+        if (widget->isWindow()) delete widget.data();
+    }
+    windows_.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app_->removeEventFilter(router_.get());
+    router_.reset();
+    app_.reset();
+}
+
+bool QtHost::displayAvailable(std::string& why) {
+    const std::string platform = envOrEmpty("QT_QPA_PLATFORM");
+    if (!platform.empty() && platform.rfind("xcb", 0) != 0) return true;
+    const std::string display = envOrEmpty("DISPLAY");
+    if (display.empty()) {
+        if (platform.empty() && *envOrEmpty("WAYLAND_DISPLAY") != '\0') return true;
+        why = "vexa: cannot open the display: DISPLAY is not set";
+        return false;
+    }
+    if (!x11::canOpenDisplay(display)) {
+        why = "vexa: cannot open the display " + display;
+        return false;
+    }
+    return true;
+}
+
+QWidget* QtHost::widgetOf(const CWnd* wnd) const {
+    const auto it = windows_.find(wnd);
+    return it == windows_.end() ? nullptr : it->second.data();
+}
+
+QWidget* QtHost::ownerWidget(const CWnd* owner) const {
+    if (QWidget* widget = widgetOf(owner)) return widget->window();
+    if (QWidget* main = widgetOf(AfxGetMainWnd())) return main->window();
+    return QApplication::activeWindow();
+}
+
+bool QtHost::createWindow(CWnd& wnd, const WindowCreateInfo& info) {
+    QWidget* widget = nullptr;
+    switch (info.kind) {
+    case WindowKind::Frame:
+        widget = new FrameWidget(wnd, info, *keys_);
+        break;
+    case WindowKind::View: {
+        QWidget* parent = widgetOf(info.parent);
+        if (!parent) return false;
+        auto* view = new ViewWidget(wnd, parent);
+        if (auto* frame = dynamic_cast<FrameWidget*>(parent)) frame->setView(view);
+        widget = view;
+        break;
+    }
+    case WindowKind::StatusBar: {
+        auto* frame = dynamic_cast<FrameWidget*>(widgetOf(info.parent));
+        if (!frame) return false;
+        auto* bar = new StatusBarWidget(wnd, frame);
+        frame->setStatusBar(bar);
+        widget = bar;
+        break;
+    }
+    }
+    windows_[&wnd] = widget;
+    wnd.surface().setPresentSink([this, &wnd](const PixelRect& changed) { present(wnd, changed); });
+    return true;
+}
+
+void QtHost::destroyWindow(CWnd& wnd) {
+    killTimers(wnd);
+    wnd.surface().setPresentSink({});
+    const auto it = windows_.find(&wnd);
+    if (it == windows_.end()) return;
+    const QPointer<QWidget> widget = it->second;
+    windows_.erase(it);
+    if (!widget) return;
+    if (auto* hosted = dynamic_cast<HostedWidget*>(widget.data())) hosted->detach();
+    if (auto* dialog = dynamic_cast<DialogWidget*>(widget.data())) {
+        // runModal owns the dialog; a destroyed dialog cannot stay open.
+        if (!dialog->ended()) dialog->end(IDCANCEL);
+        return;
+    }
+    // Possibly inside one of the widget's own event handlers: delete later.
+    widget->hide();
+    widget->deleteLater();
+}
+
+void QtHost::showWindow(CWnd& wnd, int showCommand) {
+    QWidget* widget = widgetOf(&wnd);
+    if (!widget) return;
+    if (showCommand == SW_HIDE) {
+        widget->hide();
+        return;
+    }
+    if (!widget->isWindow()) {
+        widget->show();
+        return;
+    }
+    switch (showCommand) {
+    case kShowMaximized: widget->showMaximized(); break;
+    case kShowMinimized:
+    case kShowMinimizedNoActivate:
+    case kShowMinNoActive: widget->showMinimized(); break;
+    default: widget->show(); break;
+    }
+    if (showCommand != kShowNoActivate && showCommand != kShowNA && showCommand != kShowMinNoActive &&
+        showCommand != kShowMinimizedNoActivate) {
+        widget->raise();
+        widget->activateWindow();
+    }
+}
+
+void QtHost::setWindowText(CWnd& wnd, const std::string& text) {
+    QWidget* widget = widgetOf(&wnd);
+    if (widget && widget->isWindow()) widget->setWindowTitle(QString::fromStdString(text));
+}
+
+void QtHost::setFocus(CWnd& wnd) {
+    QWidget* widget = widgetOf(&wnd);
+    if (!widget) return;
+    QWidget* window = widget->window();
+    if (!window->isActiveWindow()) window->activateWindow();
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+void QtHost::invalidate(CWnd& wnd) {
+    QWidget* widget = widgetOf(&wnd);
+    if (!widget) return;
+    if (auto* view = dynamic_cast<ViewWidget*>(widget)) {
+        view->schedulePaint();
+        return;
+    }
+    // Windows whose surface is not shown still get their WM_PAINT, once.
+    QMetaObject::invokeMethod(
+        widget,
+        [this, &wnd, guard = QPointer<QWidget>(widget)] {
+            if (guard && widgetOf(&wnd) == guard && wnd.paintPending()) wnd.SendMessage(WM_PAINT);
+        },
+        Qt::QueuedConnection);
+}
+
+void QtHost::present(CWnd& wnd, const PixelRect& changed) {
+    if (auto* view = dynamic_cast<ViewWidget*>(widgetOf(&wnd))) view->presentRect(changed);
+}
+
+bool QtHost::setTimer(CWnd& wnd, UINT_PTR id, UINT milliseconds) {
+    QWidget* widget = widgetOf(&wnd);
+    if (!widget) return false;
+    TimerEntry& entry = timers_[{&wnd, id}];
+    if (!entry.timer) {
+        auto* timer = new QTimer(widget);
+        timer->setTimerType(Qt::PreciseTimer);
+        auto busy = std::make_shared<bool>(false);
+        // A tick that arrives while the last one is still being handled (a
+        // handler running a modal loop) is dropped: at most one is pending.
+        QObject::connect(timer, &QTimer::timeout, timer, [&wnd, id, busy] {
+            if (*busy) return;
+            *busy = true;
+            MSG msg;
+            msg.hwnd = &wnd;
+            msg.message = WM_TIMER;
+            msg.wParam = id;
+            AfxDispatchHostMessage(msg);
+            *busy = false;
+        });
+        entry = {timer, busy};
+    }
+    entry.timer->start(static_cast<int>(milliseconds));
+    return true;
+}
+
+void QtHost::killTimer(CWnd& wnd, UINT_PTR id) {
+    const auto it = timers_.find({&wnd, id});
+    if (it == timers_.end()) return;
+    if (QTimer* timer = it->second.timer) {
+        timer->stop();
+        timer->deleteLater();  // possibly inside its own tick
+    }
+    timers_.erase(it);
+}
+
+void QtHost::killTimers(CWnd& wnd) {
+    for (auto it = timers_.begin(); it != timers_.end();) {
+        if (it->first.first != &wnd) {
+            ++it;
+            continue;
+        }
+        if (QTimer* timer = it->second.timer) {
+            timer->stop();
+            timer->deleteLater();
+        }
+        it = timers_.erase(it);
+    }
+}
+
+void QtHost::setStatusPaneText(CWnd& statusBar, int pane, const std::string& text) {
+    if (auto* bar = dynamic_cast<StatusBarWidget*>(widgetOf(&statusBar))) bar->setPaneText(pane, QString::fromStdString(text));
+}
+
+int QtHost::runMessageLoop() {
+    if (quitRequested_) return quitCode_;
+    const int code = QApplication::exec();
+    return quitRequested_ ? quitCode_ : code;
+}
+
+void QtHost::postQuit(int exitCode) {
+    quitRequested_ = true;
+    quitCode_ = exitCode;
+    QCoreApplication::exit(exitCode);
+}
+
+int QtHost::runModal(CDialog& dialog, const DialogTemplate& dialogTemplate) {
+    QWidget* owner = ownerWidget(dialog.owner());
+    DialogWidget widget(dialog, dialogTemplate, owner);
+    windows_[&dialog] = &widget;
+    dialog.m_hWnd = &dialog;
+    dialog.SendMessage(WM_INITDIALOG);
+    int result = widget.result();
+    if (!widget.ended()) {
+        widget.centreOver(owner);
+        result = widget.exec();
+    }
+    killTimers(dialog);
+    windows_.erase(&dialog);
+    widget.detach();
+    dialog.m_hWnd = nullptr;
+    return result;
+}
+
+void QtHost::endModal(CDialog& dialog, int result) {
+    if (auto* widget = dynamic_cast<DialogWidget*>(widgetOf(&dialog))) widget->end(result);
+}
+
+int QtHost::messageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
+    QMessageBox box(ownerWidget(owner));
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(text));
+    switch (type & kIconMask) {
+    case kIconHand: box.setIcon(QMessageBox::Critical); break;
+    case kIconQuestion: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    switch (type & kButtonMask) {
+    case kOkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case kAbortRetryIgnore: box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore); break;
+    case kYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case kYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case kRetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    return messageBoxResult(static_cast<QMessageBox::StandardButton>(box.exec()));
+}
+
+std::optional<std::string> QtHost::fileDialog(CWnd* owner, FileDialogKind kind, const std::string& initialPath) {
+    const QString filter = QStringLiteral("All Files (*)");
+    const QString initial = QFile::decodeName(initialPath.c_str());
+    QWidget* parent = ownerWidget(owner);
+    const QString path = kind == FileDialogKind::Open
+                             ? QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), initial, filter)
+                             : QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), initial, filter);
+    if (path.isEmpty()) return std::nullopt;
+    return QFile::encodeName(path).toStdString();
+}
+
+bool QtHost::shellOpen(const std::string& target) { return opener && opener(target); }
+
+bool QtHost::lockKeyOn(UINT virtualKey) {
+    switch (virtualKey) {
+    case VK_CAPITAL: return x11::lockIndicatorOn(display_, x11::LockKey::Caps);
+    case VK_NUMLOCK: return x11::lockIndicatorOn(display_, x11::LockKey::Num);
+    case VK_SCROLL: return x11::lockIndicatorOn(display_, x11::LockKey::Scroll);
+    default: return false;
+    }
+}
+
+bool QtHost::fail(PrintJob& job, std::string error) {
+    job.error = std::move(error);
+    printer_.reset();
+    return false;
+}
+
+bool QtHost::printSetup(CWnd* owner, PrintJob& job) {
+    printer_.reset();
+    job.error.clear();
+    if (job.showDialog) {
+        printer_ = std::make_unique<QPrinter>();
+        printer_->setDocName(QString::fromStdString(job.documentName));
+        QPrintDialog dialog(printer_.get(), ownerWidget(owner));
+        dialog.setMinMax(job.fromPage, std::max(job.fromPage, job.toPage));
+        if (dialog.exec() != QDialog::Accepted) {
+            printer_.reset();
+            return false;
+        }
+        if (printer_->printRange() == QPrinter::PageRange && printer_->fromPage() > 0) {
+            job.fromPage = printer_->fromPage();
+            job.toPage = std::max(printer_->fromPage(), printer_->toPage());
+        }
+        printerLabel_ = printer_->outputFormat() == QPrinter::PdfFormat
+                            ? QFile::encodeName(printer_->outputFileName()).toStdString()
+                            : printer_->printerName().toStdString();
+    } else if (strcasecmp(job.driverName.c_str(), "PDF") == 0) {
+        if (job.portName.empty()) return fail(job, "No file was named for the PDF output.");
+        printer_ = std::make_unique<QPrinter>();
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(QFile::decodeName(job.portName.c_str()));
+        printerLabel_ = job.portName;
+    } else if (!job.printerName.empty()) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(job.printerName));
+        if (info.isNull()) return fail(job, "The printer \"" + job.printerName + "\" is not available.");
+        printer_ = std::make_unique<QPrinter>(info);
+        printerLabel_ = job.printerName;
+    } else {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) {
+            return fail(job, "No default printer is installed. Install one, or print to a PDF file from the print dialog.");
+        }
+        printer_ = std::make_unique<QPrinter>(info);
+        printerLabel_ = info.printerName().toStdString();
+    }
+    printer_->setDocName(QString::fromStdString(job.documentName));
+    const QRect page = printer_->pageLayout().paintRectPixels(kPageDotsPerInch);
+    job.pageWidth = page.width();
+    job.pageHeight = page.height();
+    return true;
+}
+
+bool QtHost::printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) {
+    if (!printer_) {
+        job.error = "No printer has been chosen.";
+        return false;
+    }
+    const std::string failed = "Printing to " + printerLabel_ + " failed.";
+    QPainter painter;
+    if (job.pageWidth <= 0 || job.pageHeight <= 0 || !painter.begin(printer_.get())) return fail(job, failed);
+    const double scaleX = static_cast<double>(printer_->width()) / job.pageWidth;
+    const double scaleY = static_cast<double>(printer_->height()) / job.pageHeight;
+    Surface page;
+    for (int number = job.fromPage; number <= std::max(job.fromPage, job.toPage); ++number) {
+        if (number > job.fromPage && !printer_->newPage()) {
+            painter.end();
+            return fail(job, failed);
+        }
+        page.resizeAndErase(job.pageWidth, job.pageHeight, 0x00FFFFFF);
+        PixelRect drawn{};
+        page.setPresentSink([&drawn](const PixelRect& changed) {
+            if (drawn.empty()) {
+                drawn = changed;
+            } else {
+                drawn.unite(changed);
+            }
+        });
+        {
+            DeviceContext dc(page);
+            drawPage(dc, number);
+            dc.release();
+        }
+        page.setPresentSink({});
+        drawn.intersect({0, 0, page.width(), page.height()});
+        // A page nothing was drawn on stays blank: no picture of white pixels.
+        if (drawn.empty()) continue;
+        const QImage image(reinterpret_cast<const uchar*>(page.data()), page.width(), page.height(),
+                           static_cast<qsizetype>(page.width()) * 4, QImage::Format_RGB32);
+        const QRect source(drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top);
+        const QRectF target(source.x() * scaleX, source.y() * scaleY, source.width() * scaleX, source.height() * scaleY);
+        painter.drawImage(target, image, source);
+    }
+    if (!painter.end() || printer_->printerState() == QPrinter::Error) return fail(job, failed);
+    printer_.reset();
+    return true;
+}
