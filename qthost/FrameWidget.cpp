@@ -4,6 +4,9 @@
 #include "KeyTranslator.h"
 #include "ViewWidget.h"
 
+#include "core/CFrameWnd.h"
+#include "core/CWinApp.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,9 +17,6 @@
 #include <QScreen>
 
 namespace {
-
-// WM_MENUSELECT flag: the highlighted item opens a popup.
-constexpr WORD kMenuPopup = 0x0010;
 
 // The mnemonic character of a menu text ("&File" -> 'F'), or a null QChar.
 QChar mnemonicOf(const QString& text) {
@@ -99,7 +99,7 @@ void FrameWidget::sendMenuSelect(QAction* action) {
     MSG msg;
     msg.hwnd = wnd_;
     msg.message = WM_MENUSELECT;
-    msg.wParam = action->menu() ? MAKEWPARAM(0, kMenuPopup) : MAKEWPARAM(static_cast<WORD>(action->data().toUInt()), 0);
+    msg.wParam = action->menu() ? MAKEWPARAM(0, static_cast<WORD>(MF_POPUP)) : MAKEWPARAM(static_cast<WORD>(action->data().toUInt()), 0);
     AfxDispatchHostMessage(msg);
 }
 

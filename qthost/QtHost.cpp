@@ -307,15 +307,21 @@ void QtHost::setStatusPaneText(CWnd& statusBar, int pane, const std::string& tex
 }
 
 int QtHost::runMessageLoop() {
-    if (quitRequested_) return quitCode_;
-    const int code = QApplication::exec();
-    return quitRequested_ ? quitCode_ : code;
+    if (!quitRequested_) {
+        inMessageLoop_ = true;
+        QApplication::exec();
+        inMessageLoop_ = false;
+    }
+    quitRequested_ = false;
+    return quitCode_;
 }
 
 void QtHost::postQuit(int exitCode) {
     quitRequested_ = true;
     quitCode_ = exitCode;
-    QCoreApplication::exit(exitCode);
+    // Outside the loop Qt's exit() would instead end the next modal loop at
+    // once; the flag makes runMessageLoop return straight away.
+    if (inMessageLoop_) QCoreApplication::exit(exitCode);
 }
 
 int QtHost::runModal(CDialog& dialog, const DialogTemplate& dialogTemplate) {

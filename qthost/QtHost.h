@@ -82,6 +82,7 @@ private:
     std::map<std::pair<const CWnd*, UINT_PTR>, TimerEntry> timers_;
     std::unique_ptr<QPrinter> printer_;
     std::string printerLabel_;  // names the printer in error messages
+    bool inMessageLoop_ = false;
     bool quitRequested_ = false;
     int quitCode_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/CWinApp.h"
 #include "core/Gdi.h"
+#include "PlaneRotation.h"
 #include "vexaDoc.h"
 
 #include <cassert>
@@ -134,55 +135,6 @@ void CVexaView::RotateVertex(double* x, const double* angles, int n) const {
     }
 }
 
-namespace {
-
-using Lanes = double __attribute__((vector_size(32)));
-constexpr int kLanes = 4;
-
-// The plane rotations of RotateVertex on four vertices at once, lane by lane
-// the same operations in the same order, so the results are bit-identical.
-void RotateBlock(double* rows, int n, const double* cosines, const double* sines) {
-    Lanes x[CVexaView::kMaxDimension];
-    for (int k = 0; k < n; ++k)
-        for (int lane = 0; lane < kLanes; ++lane) x[k][lane] = rows[lane * n + k];
-    int p = 0;
-    for (int i = 0; i < n; ++i) {
-        for (int j = i + 1; j < n; ++j, ++p) {
-            const double c = cosines[p];
-            const double s = sines[p];
-            const Lanes xi = x[i];
-            const Lanes xj = x[j];
-            x[i] = s * xj + c * xi;
-            x[j] = c * xj + s * (-xi);
-        }
-    }
-    for (int k = 0; k < n; ++k)
-        for (int lane = 0; lane < kLanes; ++lane) rows[lane * n + k] = x[k][lane];
-}
-
-void RotateOne(double* x, int n, const double* cosines, const double* sines) {
-    int p = 0;
-    for (int i = 0; i < n; ++i) {
-        for (int j = i + 1; j < n; ++j, ++p) {
-            const double c = cosines[p];
-            const double s = sines[p];
-            const double xi = x[i];
-            const double xj = x[j];
-            x[i] = s * xj + c * xi;
-            x[j] = c * xj + s * (-xi);
-        }
-    }
-}
-
-}  // namespace
-
-void CVexaView::RotateRows(double* rows, int count, const double* cosines, const double* sines) const {
-    const int n = dimension;
-    int v = 0;
-    for (; v + kLanes <= count; v += kLanes) RotateBlock(rows + static_cast<std::size_t>(v) * n, n, cosines, sines);
-    for (; v < count; ++v) RotateOne(rows + static_cast<std::size_t>(v) * n, n, cosines, sines);
-}
-
 void CVexaView::RotateShape(int slot, const double* angles) {
     // Each plane's cosine and sine are the same for every vertex: compute them once.
     double cosines[kAngleCount];
@@ -193,7 +145,7 @@ void CVexaView::RotateShape(int slot, const double* angles) {
         sines[p] = std::sin(angles[p]);
     }
     Shape& shape = shapes[slot];
-    RotateRows(shape.vertices.data(), shape.vertexCount, cosines, sines);
+    PlaneRotation::Apply(shape.vertices.data(), shape.vertexCount, dimension, cosines, sines);
 }
 
 void CVexaView::RotateStep() {

@@ -95,8 +95,6 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void RotateRows(double* rows, int count, const double* cosines, const double* sines) const;
-
     std::mt19937 random_;
     std::vector<CPoint> projected_;  // per-vertex device points, reused by DrawScene
 };

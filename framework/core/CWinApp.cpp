@@ -160,9 +160,13 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     switch (info.m_nShellCommand) {
     case CCommandLineInfo::FileNew:
         OnFileNew();
-        return m_pMainWnd ? TRUE : FALSE;
+        if (!m_pMainWnd) return FALSE;
+        m_nExitCode = 0;
+        return TRUE;
     case CCommandLineInfo::FileOpen:
-        return OpenDocumentFile(info.m_strFileName.c_str()) ? TRUE : FALSE;
+        if (!OpenDocumentFile(info.m_strFileName.c_str())) return FALSE;
+        m_nExitCode = 0;
+        return TRUE;
     case CCommandLineInfo::FilePrintTo:
         m_printerName = info.m_strPrinterName;
         m_driverName = info.m_strDriverName;

@@ -74,7 +74,7 @@ void StrokeBatch::add(int x0, int y0, int x1, int y1)
         addClippedStamp(*stamp, x0, y0);
         return;
     }
-    const uint32_t first = stamp->first, count = stamp->count;
+    const uint32_t first = stamp->first, count = stamp->padded;
     __builtin_prefetch(stamps_.bits() + first);
     __builtin_prefetch(stamps_.bits() + first + count - 1);
     __builtin_prefetch(stamps_.offsets() + first);
@@ -87,8 +87,9 @@ void StrokeBatch::applyPending()
 {
     const uint64_t* bits = stamps_.bits() + pending_.first;
     const int32_t* offsets = stamps_.offsets() + pending_.first;
-    for (uint32_t k = 0; k < pending_.count; ++k)
-        pending_.base[offsets[k]] |= bits[k];
+    for (uint32_t k = 0; k < pending_.count; k += StrokeStampCache::kGroup)
+        for (int j = 0; j < StrokeStampCache::kGroup; ++j)
+            pending_.base[offsets[k + j]] |= bits[k + j];
     pending_.count = 0;
 }
 

@@ -108,16 +108,18 @@ bool StrokeStampCache::buildStamp(int32_t d, int ax, int ay)
         }
     }
     const size_t count = static_cast<size_t>(std::count_if(scratch_.begin(), scratch_.end(), [](uint64_t b) { return b != 0; }));
-    if (bits_.size() + count > kMaxEntries)
+    if (bits_.size() + count + kGroup > kMaxEntries)
         return false;
 
     Stamp& stamp = stamps_[static_cast<size_t>(d) * 64 + ay * 8 + ax];
     const size_t first = bits_.size();
+    const size_t padded = (count + kGroup - 1) / kGroup * kGroup;
     stamp.first = static_cast<uint32_t>(first);
-    stamp.count = static_cast<uint32_t>(count);
-    bits_.resize(first + count);
-    offsets_.resize(first + count);
-    tiles_.resize(2 * (first + count));
+    stamp.count = static_cast<uint16_t>(count);
+    stamp.padded = static_cast<uint16_t>(padded);
+    bits_.resize(first + padded);
+    offsets_.resize(first + padded);
+    tiles_.resize(2 * (first + padded));
     int minTx = INT_MAX, maxTx = INT_MIN, minTy = INT_MAX, maxTy = INT_MIN;
     size_t k = first;
     for (int ty = ty0; ty <= ty1; ++ty) {
@@ -136,6 +138,12 @@ bool StrokeStampCache::buildStamp(int32_t d, int ax, int ay)
             minTy = std::min(minTy, ty);
             maxTy = std::max(maxTy, ty);
         }
+    }
+    for (size_t pad = 0; k < first + padded; ++k, ++pad) {
+        bits_[k] = 0;
+        offsets_[k] = offsets_[first + pad];
+        tiles_[2 * k] = tiles_[2 * (first + pad)];
+        tiles_[2 * k + 1] = tiles_[2 * (first + pad) + 1];
     }
     stamp.minTx = int8_t(minTx);
     stamp.maxTx = int8_t(maxTx);

@@ -9,9 +9,16 @@
 
 class StrokeStampCache {
 public:
+    // Stamps are written kGroup tiles at a time: the write loop then runs a
+    // nearly constant number of rounds, which the branch predictor gets right.
+    static constexpr int kGroup = 4;
+
     struct Stamp {
         uint32_t first = 0;  // into bits() and offsets()
-        uint32_t count = 0;  // 0 until built
+        uint16_t count = 0;  // 0 until built
+        // count rounded up to kGroup; the extra entries OR nothing into
+        // tiles of the stamp, so a stamp is written in whole groups.
+        uint16_t padded = 0;
         // Tile bounds relative to the start pixel's tile, inclusive.
         int8_t minTx = 0, minTy = 0, maxTx = 0, maxTy = 0;
     };

@@ -85,11 +85,9 @@ TEST(LineRasterizer, ThinMatchesTextbookWalk)
     std::uniform_int_distribution<int> coord(-3000, 3000);
     for (int n = 0; n < 4000; ++n) {
         Segment s{coord(rng), coord(rng), coord(rng), coord(rng)};
-        if (n % 3 == 0) {  // make sure many of them cross the surface
-            s.x0 = static_cast<int>(rng() % W);
-            s.y0 = static_cast<int>(rng() % H);
-            std::swap(s.x0, n % 2 ? s.x0 : s.x1);
-            std::swap(s.y0, n % 2 ? s.y0 : s.y1);
+        if (n % 3 == 0) {  // one end on the surface, so that many cross it
+            (n % 2 ? s.x0 : s.x1) = static_cast<int>(rng() % W);
+            (n % 2 ? s.y0 : s.y1) = static_cast<int>(rng() % H);
         }
         const std::vector<bool> walk = ReferenceThinWalk(W, H, s.x0, s.y0, s.x1, s.y1);
         ASSERT_EQ(Picture(ReferenceThin(W, H, s.x0, s.y0, s.x1, s.y1), W, H), Picture(walk, W, H)) << Describe(s, 1);

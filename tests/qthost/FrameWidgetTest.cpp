@@ -1,0 +1,127 @@
+// The frame and view on screen: keys reach the framework wherever the focus is
+// in the frame, accelerators win over Qt, menus drive the status bar and
+// commands, mouse input, painting, timers and closing.
+#include "QtHostFixture.h"
+
+#include "ViewWidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace qthosttest {
+namespace {
+
+using FrameWidgetTest = FrameFixture;
+
+QMenu* TestMenu(QWidget* frameWidget) {
+    auto* window = static_cast<QMainWindow*>(frameWidget);
+    return window->menuBar()->actions().value(0)->menu();
+}
+
+QAction* MenuAction(QWidget* frameWidget, const QString& text) {
+    for (QAction* action : TestMenu(frameWidget)->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+TEST_F(FrameWidgetTest, ShiftedDigitReachesTheViewAsTheDigitKey) {
+    QTest::keyClick(Widget(&View()), Qt::Key_Exclam, Qt::ShiftModifier);
+    ASSERT_EQ(View().received.size(), 1u);
+    EXPECT_EQ(View().received[0].message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(View().received[0].value, static_cast<UINT>('1'));
+}
+
+TEST_F(FrameWidgetTest, KeysPressedOnTheFrameOrMenuBarGoToTheView) {
+    auto* window = static_cast<QMainWindow*>(Widget(frame.get()));
+    QTest::keyClick(window, Qt::Key_Space);
+    QTest::keyClick(window->menuBar(), Qt::Key_Left);
+    ASSERT_EQ(View().received.size(), 2u);
+    EXPECT_EQ(View().received[0].value, VK_SPACE);
+    EXPECT_EQ(View().received[1].value, VK_LEFT);
+}
+
+TEST_F(FrameWidgetTest, AcceleratorsBecomeCommandsNotKeys) {
+    QTest::keyClick(Widget(&View()), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(Widget(&View()), Qt::Key_F6);
+    ASSERT_EQ(View().received.size(), 2u);
+    EXPECT_EQ(View().received[0].message, static_cast<UINT>(WM_COMMAND));
+    EXPECT_EQ(View().received[0].value, ID_TEST_RUN);
+    EXPECT_EQ(View().received[1].value, ID_TEST_STOP);
+}
+
+TEST_F(FrameWidgetTest, MenuTextsKeepMnemonicsAndShowAcceleratorsWithoutShortcuts) {
+    QAction* run = MenuAction(Widget(frame.get()), "&Run\tCtrl+N");
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(run->shortcut().isEmpty());
+    EXPECT_EQ(TestMenu(Widget(frame.get()))->title(), "&Test");
+}
+
+TEST_F(FrameWidgetTest, HoveredItemShowsItsPromptAndClosingTheMenuShowsReady) {
+    QMenu* menu = TestMenu(Widget(frame.get()));
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+    MenuAction(Widget(frame.get()), "&Stop\tF6")->hover();
+    EXPECT_EQ(MessagePane(), "Stops the test");
+    menu->hide();
+    EXPECT_TRUE(WaitFor([&] { return MessagePane() == "Ready"; })) << MessagePane().toStdString();
+}
+
+TEST_F(FrameWidgetTest, ChosenMenuItemIsRoutedAsACommand) {
+    MenuAction(Widget(frame.get()), "&Run\tCtrl+N")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !View().received.empty(); }));
+    EXPECT_EQ(View().received[0].message, static_cast<UINT>(WM_COMMAND));
+    EXPECT_EQ(View().received[0].value, ID_TEST_RUN);
+}
+
+TEST_F(FrameWidgetTest, MouseClicksCarryKeyFlagsAndThePoint) {
+    QWidget* view = Widget(&View());
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, QPoint(12, 34));
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 6));
+    ASSERT_GE(View().received.size(), 2u);
+    EXPECT_EQ(View().received.front().message, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(View().received.front().value, MK_LBUTTON | MK_SHIFT);
+    EXPECT_EQ(View().received.front().point, (CPoint{12, 34}));
+    EXPECT_EQ(View().received.back().message, static_cast<UINT>(WM_LBUTTONDBLCLK));
+    EXPECT_EQ(View().received.back().value, MK_LBUTTON | MK_CONTROL);
+    EXPECT_EQ(View().received.back().point, (CPoint{5, 6}));
+}
+
+TEST_F(FrameWidgetTest, ViewShowsItsSurfaceSizedToTheWidget) {
+    QWidget* view = Widget(&View());
+    ASSERT_TRUE(WaitFor([&] { return !View().paintPending() && View().surface().width() == view->width(); }));
+    EXPECT_EQ(View().surface().height(), view->height());
+    const QImage shown = view->grab().toImage();
+    EXPECT_EQ(shown.pixel(5, 5) & 0xFFFFFF, PixelFromColorRef(kDrawnColor));
+    EXPECT_EQ(shown.pixel(30, 30) & 0xFFFFFF, kWindowBackground);
+
+    // Pixels drawn later and presented show without a new WM_PAINT.
+    HDC dc = GetDC(&View());
+    dc->fillRect(40, 40, 4, 4, 0x0000FF00);
+    ReleaseDC(&View(), dc);
+    ASSERT_TRUE(WaitFor([&] { return (view->grab().toImage().pixel(41, 41) & 0xFFFFFF) == 0x00FF00; }));
+}
+
+TEST_F(FrameWidgetTest, TimerTicksUntilKilled) {
+    ASSERT_EQ(View().SetTimer(7, 10, nullptr), 7u);
+    ASSERT_TRUE(WaitFor([&] { return View().received.size() >= 2; }));
+    EXPECT_EQ(View().received[0].message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(View().received[0].value, 7u);
+    View().KillTimer(7);
+    const std::size_t ticks = View().received.size();
+    QTest::qWait(50);
+    EXPECT_EQ(View().received.size(), ticks);
+}
+
+TEST_F(FrameWidgetTest, CloseRequestLetsTheFrameworkDestroyTheWindow) {
+    Widget(frame.get())->close();
+    EXPECT_EQ(frame->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(Widget(frame.get()), nullptr);
+    EXPECT_EQ(Widget(&View()), nullptr);
+}
+
+}  // namespace
+}  // namespace qthosttest
