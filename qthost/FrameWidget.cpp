@@ -90,6 +90,8 @@ void FrameWidget::addItems(QMenu* menu, const std::vector<MenuItem>& items) {
 }
 
 void FrameWidget::watchMenu(QMenu* menu) {
+    // Show every separator the resource has, a leading one too.
+    menu->setSeparatorsCollapsible(false);
     connect(menu, &QMenu::hovered, this, [this](QAction* action) { sendMenuSelect(action); });
     connect(menu, &QMenu::aboutToHide, this, [this] { menuHidden(); });
 }

@@ -126,11 +126,11 @@ bool QtHost::displayAvailable(std::string& why) {
     const std::string display = envOrEmpty("DISPLAY");
     if (display.empty()) {
         if (platform.empty() && *envOrEmpty("WAYLAND_DISPLAY") != '\0') return true;
-        why = "vexa: cannot open the display: DISPLAY is not set";
+        why = "cannot open the display: DISPLAY is not set";
         return false;
     }
     if (!x11::canOpenDisplay(display)) {
-        why = "vexa: cannot open the display " + display;
+        why = "cannot open the display " + display;
         return false;
     }
     return true;

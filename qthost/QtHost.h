@@ -28,8 +28,8 @@ public:
     QtHost(const QtHost&) = delete;
     QtHost& operator=(const QtHost&) = delete;
 
-    // Whether Qt can show windows here; false with the one line to print
-    // ("vexa: cannot open the display ...") in `why`.
+    // Whether Qt can show windows here; false with the reason in `why`
+    // ("cannot open the display :1"), to be printed after the program's name.
     static bool displayAvailable(std::string& why);
 
     bool createWindow(CWnd& wnd, const WindowCreateInfo& info) override;

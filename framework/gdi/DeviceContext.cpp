@@ -27,10 +27,12 @@ void DeviceContext::reset() {
 
 void DeviceContext::touch(const PixelRect& rect) {
     if (rect.empty()) return;
-    if (dirty_.empty()) {
-        dirty_ = rect;
-    } else {
-        dirty_.unite(rect);
+    dirty_.unite(rect);
+    Surface::FillRecord& fill = surface_.fillRecord();
+    if (fill.valid) {
+        PixelRect inside = rect;
+        inside.intersect(fill.area);
+        fill.drawn.unite(inside);
     }
 }
 
@@ -45,8 +47,15 @@ void DeviceContext::fillRect(int x, int y, int width, int height, uint32_t pixel
                 static_cast<int>(std::min<long long>(static_cast<long long>(y) + std::max(height, 0), INT32_MAX))};
     r.intersect(view.bounds());
     if (r.empty()) return;
-    for (int row = r.top; row < r.bottom; ++row) std::fill_n(&view.at(r.left, row), r.right - r.left, pixel);
-    touch(r);
+    Surface::FillRecord& fill = surface_.fillRecord();
+    // The same fill as last time: only what was drawn over it since can differ.
+    const bool repeat = fill.valid && fill.pixel == pixel && fill.area.left == r.left && fill.area.top == r.top &&
+                        fill.area.right == r.right && fill.area.bottom == r.bottom;
+    const PixelRect changed = repeat ? fill.drawn : r;
+    for (int row = changed.top; row < changed.bottom; ++row)
+        std::fill_n(&view.at(changed.left, row), changed.right - changed.left, pixel);
+    dirty_.unite(changed);
+    fill = Surface::FillRecord{true, r, pixel, {}};
 }
 
 HPEN DeviceContext::selectPen(HPEN pen) {

@@ -23,6 +23,17 @@ public:
     uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
     const uint32_t* data() const { return pixels_.data(); }
 
+    // What is known of the pixels: `area` was last filled with `pixel`, and
+    // since then only `drawn` (inside `area`) may have changed. Lets a fill
+    // that repeats the last one rewrite only what was drawn over it.
+    struct FillRecord {
+        bool valid = false;
+        PixelRect area;
+        uint32_t pixel = 0;
+        PixelRect drawn;
+    };
+    FillRecord& fillRecord() { return fill_; }
+
     // Called when a drawing context is released with the area it touched.
     void setPresentSink(PresentSink sink) { sink_ = std::move(sink); }
     void present(const PixelRect& changed) const;
@@ -32,4 +43,5 @@ private:
     int width_ = 0;
     int height_ = 0;
     PresentSink sink_;
+    FillRecord fill_;
 };

@@ -238,16 +238,16 @@ void HeadlessHost::advanceBusy(std::uint64_t milliseconds) { now_ += millisecond
 
 void HeadlessHost::fireDueTimers(std::uint64_t until) {
     for (;;) {
-        const Timer* next = nullptr;
-        for (const Timer& t : timers_)
-            if (t.due <= until && (!next || t.due < next->due)) next = &t;
-        if (!next) return;
-        now_ = std::max(now_, next->due);
-        CWnd* wnd = next->wnd;
-        const UINT_PTR id = next->id;
+        // Handlers may set or kill timers: look for the next one afresh each time.
+        std::size_t next = timers_.size();
+        for (std::size_t i = 0; i < timers_.size(); ++i)
+            if (timers_[i].due <= until && (next == timers_.size() || timers_[i].due < timers_[next].due)) next = i;
+        if (next == timers_.size()) return;
+        Timer& timer = timers_[next];
+        now_ = std::max(now_, timer.due);
         // The next tick counts from now: ticks missed while busy are not made up.
-        const_cast<Timer*>(next)->due = now_ + next->interval;
-        dispatch(wnd, WM_TIMER, id, 0);
+        timer.due = now_ + timer.interval;
+        dispatch(timer.wnd, WM_TIMER, timer.id, 0);
     }
 }
 

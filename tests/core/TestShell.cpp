@@ -7,14 +7,12 @@
 
 namespace coretest {
 
-std::vector<std::string>& Log() {
-    static std::vector<std::string> log;  // test-only record shared by the handlers
-    return log;
-}
-
 namespace {
-void Note(const std::string& what) { Log().push_back(what); }
+std::vector<std::string> g_log;  // what the handlers of the current test saw
+void Note(const std::string& what) { g_log.push_back(what); }
 }  // namespace
+
+std::vector<std::string>& Log() { return g_log; }
 
 IMPLEMENT_DYNCREATE(TestDoc, CDocument)
 BEGIN_MESSAGE_MAP(TestDoc, CDocument)

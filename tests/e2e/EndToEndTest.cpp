@@ -198,6 +198,8 @@ TEST_F(VexaWindow, ClickAnimatesAndSecondClickStops) {
     const WindowImage still = x.grab(frame);
     x.click(frame, originX + 900, originY + 700);
     EXPECT_TRUE(XSession::waitFor([&] { return !(x.grab(frame) == still); }, 3s)) << "the click did not animate";
+    // Further apart than a double click, which would act only once.
+    std::this_thread::sleep_for(800ms);
     x.click(frame, originX + 900, originY + 700);
     const WindowImage stopped = SteadyShot();
     std::this_thread::sleep_for(300ms);
@@ -217,11 +219,14 @@ TEST_F(VexaWindow, EditAcceleratorsReachNothing) {
 TEST_F(VexaWindow, AboutBoxStaysOpenOnEscapeAndClosesOnOk) {
     Start();
     ChooseMenuItem(2);  // the separator is skipped: Exit, then About
+    // The box, not the menu that is closing: wider and taller than the menu.
     Window about = 0;
     ASSERT_TRUE(XSession::waitFor(
         [&] {
-            for (Window w : x.windowsOf(app->pid()))
-                if (w != frame) about = w;
+            for (Window w : x.windowsOf(app->pid())) {
+                const WindowImage image = x.grab(w);
+                if (w != frame && image.width > 250 && image.height > 120) about = w;
+            }
             return about != 0;
         },
         5s))

@@ -1,5 +1,7 @@
 #include "XSession.h"
 
+#include <X11/Xlib.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -15,7 +17,14 @@
 
 extern char** environ;
 
+namespace {
+// Windows come and go (a menu closing) between listing and reading them; a
+// request about a window that has gone is not an error for these tests.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
 XSession::XSession() {
+    XSetErrorHandler(IgnoreErrors);
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);

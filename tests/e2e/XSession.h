@@ -1,14 +1,16 @@
 #pragma once
 // A private X server (Xvfb) for one test, and what a test does on it: find a
 // program's windows, read their pixels, press keys and click.
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// X's own types, without its header's macros (which clash with the test framework's names).
+struct _XDisplay;
+using Window = unsigned long;
 
 struct WindowImage {
     int width = 0;
@@ -49,5 +51,5 @@ public:
 private:
     pid_t server_ = -1;
     std::string name_;
-    Display* display_ = nullptr;
+    _XDisplay* display_ = nullptr;
 };

@@ -92,11 +92,11 @@ TEST(QtHostDisplay, DisplayCheckBeforeQtStarts) {
     };
     const Case cases[] = {
         {"OffscreenNeedsNoDisplay", "offscreen", nullptr, nullptr, true, ""},
-        {"NoDisplayVariable", nullptr, nullptr, nullptr, false, "vexa: cannot open the display: DISPLAY is not set"},
+        {"NoDisplayVariable", nullptr, nullptr, nullptr, false, "cannot open the display: DISPLAY is not set"},
         {"ExplicitXcbWithoutDisplay", "xcb", nullptr, "wayland-0", false,
-         "vexa: cannot open the display: DISPLAY is not set"},
+         "cannot open the display: DISPLAY is not set"},
         {"WaylandSession", nullptr, nullptr, "wayland-0", true, ""},
-        {"XServerGone", "xcb", ":97", nullptr, false, "vexa: cannot open the display :97"},
+        {"XServerGone", "xcb", ":97", nullptr, false, "cannot open the display :97"},
     };
     for (const Case& c : cases) {
         Environment env;
