@@ -1,5 +1,7 @@
 #include "FrameWidget.h"
 
+#include "core/FrameStats.h"
+
 #include "HostInput.h"
 #include "KeyTranslator.h"
 #include "ViewWidget.h"
@@ -191,6 +193,14 @@ void FrameWidget::resizeEvent(QResizeEvent* event) {
 }
 
 bool FrameWidget::event(QEvent* event) {
+    // An update request paints the changed widgets and puts them on the screen.
+    FrameStats& stats = FrameStats::instance();
+    if (event->type() == QEvent::UpdateRequest && stats.enabled()) {
+        const auto start = FrameStats::Clock::now();
+        const bool handled = QMainWindow::event(event);
+        stats.screenUpdateDone(FrameStats::Clock::now() - start);
+        return handled;
+    }
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::WindowActivate && wnd_) wnd_->SendMessage(WM_SETFOCUS);
     return handled;

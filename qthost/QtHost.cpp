@@ -1,5 +1,7 @@
 #include "QtHost.h"
 
+#include "core/FrameStats.h"
+
 #include "DialogWidget.h"
 #include "FrameWidget.h"
 #include "KeyRouter.h"
@@ -269,7 +271,14 @@ bool QtHost::setTimer(CWnd& wnd, UINT_PTR id, UINT milliseconds) {
             msg.hwnd = &wnd;
             msg.message = WM_TIMER;
             msg.wParam = id;
-            AfxDispatchHostMessage(msg);
+            FrameStats& stats = FrameStats::instance();
+            if (stats.enabled()) {
+                const auto start = FrameStats::Clock::now();
+                AfxDispatchHostMessage(msg);
+                stats.tickDone(FrameStats::Clock::now() - start);
+            } else {
+                AfxDispatchHostMessage(msg);
+            }
             *busy = false;
         });
         entry = {timer, busy};
@@ -347,6 +356,9 @@ void QtHost::endModal(CDialog& dialog, int result) {
 }
 
 int QtHost::messageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
+    // Without a screen (printing from a script) nobody could answer the box;
+    // the text has gone to standard error already.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return IDOK;
     QMessageBox box(ownerWidget(owner));
     box.setWindowTitle(QString::fromStdString(caption));
     box.setTextFormat(Qt::PlainText);

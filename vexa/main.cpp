@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 CVexaApp theApp;
 
@@ -16,6 +17,15 @@ bool HasArgument(int argc, char** argv, std::initializer_list<const char*> words
     for (int i = 1; i < argc; ++i)
         for (const char* w : words)
             if (std::strcmp(argv[i], w) == 0) return true;
+    return false;
+}
+
+bool WantsUnregister(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (*word != '-' && *word != '/') continue;
+        if (strcasecmp(word + 1, "Unregister") == 0 || strcasecmp(word + 1, "Unregserver") == 0) return true;
+    }
     return false;
 }
 
@@ -29,8 +39,9 @@ int main(int argc, char** argv) {
     }
     std::string why;
     if (!QtHost::displayAvailable(why)) {
-        // Printing shows no window, so it can go on without a display.
-        if (HasArgument(argc, argv, {"-p", "/p", "-pt", "/pt"})) {
+        // Printing and removing the settings show no window, so they can go
+        // on without a display.
+        if (HasArgument(argc, argv, {"-p", "/p", "-pt", "/pt"}) || WantsUnregister(argc, argv)) {
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
         } else {
             std::fprintf(stderr, "vexa: %s\n", why.c_str());

@@ -1,6 +1,7 @@
 #include "vexaView.h"
 
 #include "core/CWinApp.h"
+#include "core/FrameStats.h"
 #include "core/Gdi.h"
 #include "PlaneRotation.h"
 #include "vexaDoc.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <string>
 
 IMPLEMENT_DYNCREATE(CVexaView, CView)
 
@@ -216,6 +218,8 @@ void CVexaView::DrawScene() {
 int CVexaView::OnCreate(LPCREATESTRUCT cs) {
     if (CView::OnCreate(cs) == -1) return -1;
     SetTimer(kTimerId, kTimerPeriodMs, nullptr);
+    FrameStats& stats = FrameStats::instance();
+    if (stats.enabled()) stats.setDescription([this] { return "dim=" + std::to_string(dimension); });
     return 0;
 }
 

@@ -24,6 +24,17 @@ void StrokeStampCache::setLayout(int tilesPerRow)
 
 void StrokeStampCache::clear()
 {
+    // Room for everything the limits allow, taken once: a turning figure keeps
+    // making new stamps, and making them must not allocate in the middle of a
+    // frame. Pages never written to cost no memory.
+    if (deltas_.capacity() < kMaxDeltas) {
+        deltas_.reserve(kMaxDeltas);
+        stamps_.reserve(kMaxDeltas * 64);
+        bits_.reserve(kMaxEntries + kGroup);
+        offsets_.reserve(kMaxEntries + kGroup);
+        tiles_.reserve(2 * (kMaxEntries + kGroup));
+        spans_.reserve(kMaxDeltas * 2 * (2 * size_t(kMaxDelta) + kMaxWidth + 2));
+    }
     std::fill(table_.begin(), table_.end(), Slot{});
     deltas_.clear();
     stamps_.clear();

@@ -232,6 +232,7 @@ TEST_F(VexaWindow, AboutBoxStaysOpenOnEscapeAndClosesOnOk) {
         5s))
         << "no About box";
     std::this_thread::sleep_for(300ms);
+    x.focus(about);  // without a window manager nobody else gives it the keyboard
     x.key(XK_Escape);
     EXPECT_TRUE(XSession::waitFor([&] { return Opened().find("https://") != std::string::npos; }, 5s))
         << "Escape did not open the web page";

@@ -23,7 +23,12 @@ VexaProcess::VexaProcess(const std::string& display, const std::vector<std::stri
         "XDG_RUNTIME_DIR=" + runtime, "XDG_CONFIG_HOME=" + home_ + "/config", "PATH=/usr/bin:/bin",
         "LANG=C.UTF-8",
     };
-    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+    // A variable given again replaces the default.
+    for (const std::string& extra : extraEnvironment) {
+        const std::string name = extra.substr(0, extra.find('=') + 1);
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        env.push_back(extra);
+    }
     std::vector<std::string> args = {VEXA_BINARY};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv, envp;
