@@ -251,6 +251,7 @@ void QtHost::invalidate(CWnd& wnd) {
 }
 
 void QtHost::present(CWnd& wnd, const PixelRect& changed) {
+    FrameStats::instance().framePresented();
     if (auto* view = dynamic_cast<ViewWidget*>(widgetOf(&wnd))) view->presentRect(changed);
 }
 
@@ -274,6 +275,7 @@ bool QtHost::setTimer(CWnd& wnd, UINT_PTR id, UINT milliseconds) {
             FrameStats& stats = FrameStats::instance();
             if (stats.enabled()) {
                 const auto start = FrameStats::Clock::now();
+                stats.tickStarted();
                 AfxDispatchHostMessage(msg);
                 stats.tickDone(FrameStats::Clock::now() - start);
             } else {

@@ -18,7 +18,12 @@ public:
     // What the line says about the scene, e.g. "dim=14".
     void setDescription(std::function<std::string()> describe) { describe_ = std::move(describe); }
 
-    void tickDone(Clock::duration spent) { tickDoneAt(Clock::now(), spent); }
+    // A tick counts only when it showed something: an idle timer is no frame.
+    void tickStarted() { drewInTick_ = false; }
+    void framePresented() { drewInTick_ = true; }
+    void tickDone(Clock::duration spent) {
+        if (drewInTick_) tickDoneAt(Clock::now(), spent);
+    }
     // The same, with the time the tick ended given.
     void tickDoneAt(Clock::time_point now, Clock::duration spent);
     void screenUpdateDone(Clock::duration spent);
@@ -40,6 +45,7 @@ private:
     void reportIfDue(Clock::time_point now);
 
     bool enabled_ = false;
+    bool drewInTick_ = false;
     std::function<std::string()> describe_;
     std::function<void(const std::string&)> sink_;
     Clock::time_point windowStart_{};

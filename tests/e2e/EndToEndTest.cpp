@@ -285,6 +285,42 @@ TEST(VexaStart, MissingFileEndsNonZeroWithItsMessage) {
         << app.standardError();
 }
 
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST(VexaStart, PrintsOneBlankPageToPdfWithoutAWindow) {
+    XSession x;
+    ASSERT_TRUE(x.ok());
+    char pattern[] = "/tmp/vexa-e2e-pdf-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string doc = dir + "/doc.vexa", pdf = dir + "/out.pdf";
+    std::ofstream(doc) << "";
+    VexaProcess app(x.displayName(), {"-pt", doc, "PDF file", "PDF", pdf});
+    const auto status = app.waitExit(20s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0) << app.standardError();
+    EXPECT_TRUE(x.windowsOf(app.pid()).empty());
+    const std::string info = Output("pdfinfo '" + pdf + "'");
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << "no PDF written";
+    EXPECT_EQ(std::stoi(info.substr(pages + 6)), 1) << info;
+    // Every pixel of the page, rendered small in grey, is white.
+    const std::string page = Output("pdftoppm -r 12 -gray '" + pdf + "'");
+    ASSERT_GT(page.size(), 20u);
+    const size_t header = page.find("255\n") + 4;
+    ASSERT_LT(header, page.size());
+    EXPECT_EQ(page.find_first_not_of('\xff', header), std::string::npos) << "the page is not blank";
+    std::filesystem::remove_all(dir);
+}
+
 TEST(VexaStart, NoDisplayIsOneClearLine) {
     VexaProcess app(":97", {});
     const auto status = app.waitExit(10s);
