@@ -146,3 +146,21 @@ void BM_Tick(benchmark::State& state) {
 BENCHMARK(BM_Tick)->Apply(Dimensions);
 
 }  // namespace
+
+namespace {
+
+// Up from 13 to 14 as the key does it: rebuild, then draw the new scene.
+void BM_UpTo14(benchmark::State& state) {
+    PosedView view(13);
+    for (auto _ : state) {
+        view.BuildCube(14);
+        view.DrawScene();
+        state.PauseTiming();
+        view.BuildCube(13);
+        view.DrawScene();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UpTo14)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -30,14 +30,9 @@ public:
         AfxSetHost(host_.get());
         app_ = std::make_unique<CVexaApp>();
         app_->InitInstance();
+        std::filesystem::remove_all(home_);  // the settings were read; nothing is written back
         view().KillTimer(CVexaView::kTimerId);  // the benchmark sends the ticks itself
         QCoreApplication::processEvents();
-    }
-    ~WindowRig() {
-        app_->closeDocuments();
-        app_.reset();
-        host_.reset();
-        std::filesystem::remove_all(home_);
     }
     CVexaView& view() { return *static_cast<CVexaView*>(static_cast<CMainFrame*>(app_->m_pMainWnd)->GetActiveView()); }
 
@@ -50,11 +45,12 @@ private:
     std::unique_ptr<CVexaApp> app_;
 };
 
-std::unique_ptr<WindowRig> g_rig;
+// Created on first use, so that running other benchmarks needs no window,
+// and never destroyed: Qt's objects must not outlive the end of main().
+WindowRig* g_rig = nullptr;
 
-// Created on first use, so that running other benchmarks needs no window.
 WindowRig& Rig() {
-    if (!g_rig) g_rig = std::make_unique<WindowRig>();
+    if (!g_rig) g_rig = new WindowRig;
     return *g_rig;
 }
 

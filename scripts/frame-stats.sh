@@ -34,6 +34,7 @@ for dim in "${dims[@]}"; do
   sleep 0.5
   xdotool mousemove --window "$window" 900 700 click 1
   sleep "$seconds"
+  echo "dim=$dim resident memory: $(grep VmRSS /proc/$vexa/status | awk '{print $2, $3}')"
   kill "$vexa"
   wait "$vexa" 2>/dev/null || true
   grep "frame stats" "$work/stats-$dim" | tail -n +2 | head -n $((seconds - 1))

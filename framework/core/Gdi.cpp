@@ -45,19 +45,6 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) { return hdc ? hdc->selectPen(obje
 
 BOOL DeleteObject(HGDIOBJ object) { return PenTable::instance().destroy(object) ? TRUE : FALSE; }
 
-BOOL MoveToEx(HDC hdc, int x, int y, CPoint* previous) {
-    if (!hdc) return FALSE;
-    if (previous) *previous = CPoint{hdc->currentX(), hdc->currentY()};
-    hdc->moveTo(x, y);
-    return TRUE;
-}
-
-BOOL LineTo(HDC hdc, int x, int y) {
-    if (!hdc) return FALSE;
-    hdc->lineTo(x, y);
-    return TRUE;
-}
-
 int SetBkMode(HDC hdc, int mode) {
     if (!hdc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
     return hdc->setBkMode(mode);

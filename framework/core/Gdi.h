@@ -36,8 +36,17 @@ HGDIOBJ GetStockObject(int object);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 // FALSE for a stale handle and for a pen still selected into a context.
 BOOL DeleteObject(HGDIOBJ object);
-BOOL MoveToEx(HDC hdc, int x, int y, CPoint* previous);
-BOOL LineTo(HDC hdc, int x, int y);
+inline BOOL MoveToEx(HDC hdc, int x, int y, CPoint* previous) {
+    if (!hdc) return FALSE;
+    if (previous) *previous = CPoint{hdc->currentX(), hdc->currentY()};
+    hdc->moveTo(x, y);
+    return TRUE;
+}
+inline BOOL LineTo(HDC hdc, int x, int y) {
+    if (!hdc) return FALSE;
+    hdc->lineTo(x, y);
+    return TRUE;
+}
 int SetBkMode(HDC hdc, int mode);
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length);

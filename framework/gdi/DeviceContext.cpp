@@ -17,6 +17,7 @@ void DeviceContext::reset() {
     PenTable& pens = PenTable::instance();
     if (pen_) pens.removeSelection(pen_);
     pen_ = pens.stockBlackPen();
+    penInfo_ = *pens.find(pen_);
     pens.addSelection(pen_);
     x_ = y_ = 0;
     bkMode_ = 2;
@@ -65,24 +66,13 @@ HPEN DeviceContext::selectPen(HPEN pen) {
     const HPEN previous = pen_;
     pens.removeSelection(previous);
     pen_ = pen;
+    penInfo_ = *pens.find(pen);
     pens.addSelection(pen_);
     return previous;
 }
 
-void DeviceContext::moveTo(int x, int y) {
-    x_ = x;
-    y_ = y;
-}
-
-void DeviceContext::lineTo(int x, int y) {
-    const PenInfo* pen = PenTable::instance().find(pen_);
-    if (pen) {
-        if (!strokes_.active())
-            strokes_.begin(surface_.view(), std::max(pen->width, 1), PixelFromColorRef(pen->colorRef));
-        strokes_.add(x_, y_, x, y);
-    }
-    x_ = x;
-    y_ = y;
+void DeviceContext::beginStrokes() {
+    strokes_.begin(surface_.view(), std::max(penInfo_.width, 1), PixelFromColorRef(penInfo_.colorRef));
 }
 
 void DeviceContext::textOut(int x, int y, std::string_view text) {

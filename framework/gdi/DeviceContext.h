@@ -25,8 +25,16 @@ public:
     // Selects `pen`; returns the pen selected before, or a null handle when
     // `pen` is stale (and then nothing changes).
     HPEN selectPen(HPEN pen);
-    void moveTo(int x, int y);
-    void lineTo(int x, int y);
+    void moveTo(int x, int y) {
+        x_ = x;
+        y_ = y;
+    }
+    void lineTo(int x, int y) {
+        if (!strokes_.active()) beginStrokes();
+        strokes_.add(x_, y_, x, y);
+        x_ = x;
+        y_ = y;
+    }
     void textOut(int x, int y, std::string_view text);
 
     int setBkMode(int mode);
@@ -41,10 +49,14 @@ public:
 
 private:
     void flushStrokes();
+    void beginStrokes();
     void touch(const PixelRect& rect);
 
     Surface& surface_;
     HPEN pen_{};
+    // The selected pen's data: a selected pen cannot be deleted, so this
+    // stays true while it is selected, and lines need no table lookup.
+    PenInfo penInfo_{};
     int x_ = 0, y_ = 0;
     int bkMode_ = 2;                  // OPAQUE
     uint32_t textColor_ = 0;          // 0x00BBGGRR

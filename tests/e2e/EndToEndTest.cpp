@@ -35,7 +35,7 @@ std::vector<std::string> RecordingOpener(const std::string& home) {
 }
 
 class VexaWindow : public ::testing::Test {
-protected:
+public:
     void Start(const std::vector<std::string>& arguments = {}) {
         ASSERT_TRUE(x.ok()) << "Xvfb did not start";
         char pattern[] = "/tmp/vexa-e2e-bin-XXXXXX";
@@ -165,6 +165,24 @@ TEST_F(VexaWindow, InitialPicture) {
     const WindowImage before = x.grab(frame);
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(x.grab(frame) == before);
+}
+
+// Reported, not asserted: timing belongs to measurements, not to pass or fail.
+TEST(VexaStart, StartUpTimeToFirstPicture) {
+    std::vector<double> ms;
+    for (int run = 0; run < 5; ++run) {
+        struct Once : VexaWindow {
+            void TestBody() override {}
+        } once;
+        once.Start();
+        if (once.HasFatalFailure()) break;
+        ms.push_back(std::chrono::duration<double, std::milli>(once.startup).count());
+        once.TearDown();
+    }
+    ASSERT_EQ(ms.size(), 5u);
+    std::sort(ms.begin(), ms.end());
+    std::printf("start-up to first picture over 5 runs: median %.0f ms (fastest %.0f, slowest %.0f)\n", ms[2], ms[0],
+                ms[4]);
 }
 
 TEST_F(VexaWindow, KeysChangeThePicture) {

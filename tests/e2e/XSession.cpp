@@ -109,10 +109,15 @@ WindowImage XSession::grab(Window w) {
     image.width = attributes.width;
     image.height = attributes.height;
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    for (int y = 0; y < image.height; ++y)
-        for (int xx = 0; xx < image.width; ++xx)
-            image.pixels[static_cast<size_t>(y) * image.width + xx] =
-                static_cast<uint32_t>(XGetPixel(x, xx, y)) & 0x00FFFFFF;
+    for (int y = 0; y < image.height; ++y) {
+        uint32_t* row = &image.pixels[static_cast<size_t>(y) * image.width];
+        if (x->bits_per_pixel == 32 && x->byte_order == LSBFirst) {
+            const auto* src = reinterpret_cast<const uint32_t*>(x->data + static_cast<size_t>(y) * x->bytes_per_line);
+            for (int xx = 0; xx < image.width; ++xx) row[xx] = src[xx] & 0x00FFFFFF;
+        } else {
+            for (int xx = 0; xx < image.width; ++xx) row[xx] = static_cast<uint32_t>(XGetPixel(x, xx, y)) & 0x00FFFFFF;
+        }
+    }
     XDestroyImage(x);
     return image;
 }
