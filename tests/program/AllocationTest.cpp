@@ -1,0 +1,99 @@
+// Allocation in the running program: a tick allocates nothing once the scene
+// is built, and a rebuild that runs out of memory leaves the scene whole.
+#include "ProgramFixture.h"
+
+// This file's operator new and delete are malloc and free, which do match;
+// the compiler cannot see that when it inlines them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+// Counts down allocations; the one that brings it to 0 fails. -1: never.
+std::atomic<long> g_failIn{-1};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_failIn.load(std::memory_order_relaxed) > 0 && g_failIn.fetch_sub(1) == 1) throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Allocation = ProgramTest;
+
+TEST_F(Allocation, TicksAtEveryDimensionAllocateNothing) {
+    ASSERT_TRUE(Start());
+    CVexaView& v = view();
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> angle(-0.025, 0.025);
+    for (double& a : v.planeAngles) a = angle(random);
+    MSG tick;
+    tick.hwnd = &v;
+    tick.message = WM_TIMER;
+    for (int n : {2, 5, 10, 14}) {
+        v.BuildCube(n);
+        v.stepsLeft = 1000;
+        for (int i = 0; i < 30; ++i) AfxDispatchHostMessage(tick);  // warm up
+        g_allocations = 0;
+        g_counting = true;
+        for (int i = 0; i < 20; ++i) AfxDispatchHostMessage(tick);
+        g_counting = false;
+        EXPECT_EQ(g_allocations.load(), 0) << "n=" << n;
+        EXPECT_EQ(v.stepsLeft, 1000 - 50);
+    }
+}
+
+std::vector<double> Coordinates(const CVexaView& v) {
+    std::vector<double> all;
+    for (int s = 0; s < v.shapeCount; ++s)
+        all.insert(all.end(), v.shapes[s].vertices.begin(), v.shapes[s].vertices.end());
+    return all;
+}
+
+TEST_F(Allocation, RebuildThatRunsOutOfMemoryLeavesTheSceneWhole) {
+    ASSERT_TRUE(Start());
+    CVexaView& v = view();
+    v.BuildCube(3);
+    v.RotateStep();
+    const std::vector<double> before = Coordinates(v);
+    bool built = false;
+    for (long failAt = 1; failAt < 50 && !built; ++failAt) {
+        g_failIn = failAt;
+        try {
+            v.BuildCube(6);
+            built = true;
+        } catch (const std::bad_alloc&) {
+            ASSERT_EQ(v.dimension, 3) << failAt;
+            ASSERT_EQ(v.shapes[0].vertexCount, 8) << failAt;
+            ASSERT_EQ(v.shapes[0].edges.size(), 12u) << failAt;
+            ASSERT_EQ(Coordinates(v), before) << failAt;
+        }
+        g_failIn = -1;
+    }
+    EXPECT_TRUE(built);
+    EXPECT_EQ(v.dimension, 6);
+}
+
+TEST_F(Allocation, OutOfMemoryInAKeyIsReportedAndTheProgramGoesOn) {
+    ASSERT_TRUE(Start());
+    g_failIn = 1;
+    host.keyDown(VK_UP);
+    g_failIn = -1;
+    ASSERT_EQ(host.messageBoxes.size(), 1u);
+    EXPECT_EQ(host.messageBoxes[0].text, "Out of memory.");
+    EXPECT_EQ(view().dimension, 2);
+    host.keyDown(VK_UP);
+    EXPECT_EQ(view().dimension, 3);
+}
+
+}  // namespace
