@@ -9,8 +9,11 @@ namespace {
 
 constexpr size_t kMaxDeltas = 1024;  // well below the table size
 constexpr size_t kMaxEntries = size_t(1) << 18;
+constexpr size_t kMaxGridWords = size_t(1) << 18;
+constexpr size_t kMaxGridRows = kMaxDeltas * 48;
 // Keeps ty * tilesPerRow + tx of a stamp's tiles inside int32.
 constexpr int kMaxTilesPerRow = 1 << 22;
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
 }  // namespace
 
@@ -27,21 +30,24 @@ void StrokeStampCache::clear()
     // Room for everything the limits allow, taken once: a turning figure keeps
     // making new stamps, and making them must not allocate in the middle of a
     // frame. Pages never written to cost no memory.
-    if (deltas_.capacity() < kMaxDeltas) {
+    if (!bits_) {
         deltas_.reserve(kMaxDeltas);
         stamps_.reserve(kMaxDeltas * 64);
-        bits_.reserve(kMaxEntries + kGroup);
-        offsets_.reserve(kMaxEntries + kGroup);
-        tiles_.reserve(2 * (kMaxEntries + kGroup));
-        spans_.reserve(kMaxDeltas * 2 * (2 * size_t(kMaxDelta) + kMaxWidth + 2));
+        grids_.reserve(kMaxGridWords);
+        columns_.reserve(kMaxGridRows);
+        bits_.reset(new uint64_t[kMaxEntries + kGroup]);
+        offsets_.reset(new int32_t[kMaxEntries + kGroup]);
+        tiles_.reset(new int8_t[2 * (kMaxEntries + kGroup)]);
+        built_.reset(new uint32_t[kMaxDeltas * 64]);
+        spans_.reserve(2 * (2 * size_t(kMaxDelta) + kMaxWidth + 2));
     }
     std::fill(table_.begin(), table_.end(), Slot{});
     deltas_.clear();
     stamps_.clear();
-    bits_.clear();
-    offsets_.clear();
-    tiles_.clear();
-    spans_.clear();
+    grids_.clear();
+    columns_.clear();
+    head_ = 0;
+    builtFirst_ = builtCount_ = 0;
 }
 
 const StrokeStampCache::Stamp* StrokeStampCache::findSlow(int dx, int dy, int width, int ax, int ay)
@@ -51,11 +57,7 @@ const StrokeStampCache::Stamp* StrokeStampCache::findSlow(int dx, int dy, int wi
     int32_t d = findDelta(dx, dy, width);
     if (d < 0)
         d = addDelta(dx, dy, width);
-    if (!buildStamp(d, ax, ay)) {  // full: start over with just this delta
-        clear();
-        d = addDelta(dx, dy, width);
-        buildStamp(d, ax, ay);
-    }
+    buildStamp(d, ax, ay);
     return &stamps_[static_cast<size_t>(d) * 64 + ay * 8 + ax];
 }
 
@@ -72,22 +74,71 @@ int32_t StrokeStampCache::findDelta(int dx, int dy, int width) const
 
 int32_t StrokeStampCache::addDelta(int dx, int dy, int width)
 {
-    if (deltas_.size() >= kMaxDeltas)
-        clear();
-    Delta delta{0, static_cast<uint32_t>(spans_.size() / 2), 0, INT_MAX, INT_MIN};
     WideLineSpans spans(0, 0, dx, dy, width);
-    delta.top = static_cast<int32_t>(spans.top());
-    spans.seek(spans.top());
-    for (int64_t y = spans.top(); y <= spans.bottom(); ++y, spans.next()) {
-        int64_t left = 1, right = 0;  // an empty row stays empty
-        if (spans.span(left, right)) {
-            delta.left = std::min(delta.left, static_cast<int32_t>(left));
-            delta.right = std::max(delta.right, static_cast<int32_t>(right));
+    const int top = static_cast<int>(spans.top()), bottom = static_cast<int>(spans.bottom());
+    int left = 0, right = 0;  // the start pixel is always lit
+    spans_.clear();
+    spans.seek(top);
+    for (int y = top; y <= bottom; ++y, spans.next()) {
+        int64_t l = 1, r = 0;  // an empty row stays empty
+        if (spans.span(l, r)) {
+            left = std::min(left, static_cast<int>(l));
+            right = std::max(right, static_cast<int>(r));
         }
-        spans_.push_back(static_cast<int32_t>(left));
-        spans_.push_back(static_cast<int32_t>(right));
-        ++delta.spanCount;
+        spans_.push_back(static_cast<int32_t>(l));
+        spans_.push_back(static_cast<int32_t>(r));
     }
+
+    Delta delta{};
+    delta.tx0 = static_cast<int8_t>((left >> 3) - 1);
+    delta.ty0 = static_cast<int8_t>((top >> 3) - 1);
+    const int gridWidth = (right >> 3) - delta.tx0 + 2, gridHeight = (bottom >> 3) - delta.ty0 + 2;
+    delta.gridWidth = static_cast<uint8_t>(gridWidth);
+    delta.gridHeight = static_cast<uint8_t>(gridHeight);
+    const size_t gridSize = static_cast<size_t>(gridWidth) * gridHeight;
+    if (deltas_.size() >= kMaxDeltas || grids_.size() + gridSize > kMaxGridWords
+        || columns_.size() + gridHeight > kMaxGridRows)
+        clear();
+
+    delta.gridFirst = static_cast<uint32_t>(grids_.size());
+    grids_.resize(grids_.size() + gridSize);
+    uint64_t* grid = grids_.data() + delta.gridFirst;
+    for (int y = top; y <= bottom; ++y) {
+        const int l = spans_[2 * size_t(y - top)], r = spans_[2 * size_t(y - top) + 1];
+        if (l > r)
+            continue;
+        uint64_t* gridRow = grid + static_cast<size_t>((y >> 3) - delta.ty0) * gridWidth;
+        const int shift = (y & 7) * 8;
+        for (int tx = l >> 3; tx <= r >> 3; ++tx) {
+            const int lo = std::max(l - tx * 8, 0), hi = std::min(r - tx * 8, 7);
+            gridRow[tx - delta.tx0] |= uint64_t((0xFFu >> (7 - hi)) & (0xFFu << lo)) << shift;
+        }
+    }
+
+    // A stamp's tile in grid row r, column c takes bits from the grid's tiles
+    // at rows r - 1 and r, columns c - 1 and c.
+    delta.rowFirst = static_cast<uint32_t>(columns_.size());
+    int prevFirst = gridWidth, prevLast = -1;
+    columns_.push_back({1, 0});  // row 0 is above every stamp
+    for (int r = 1; r < gridHeight; ++r) {
+        const uint64_t* gridRow = grid + static_cast<size_t>(r) * gridWidth;
+        int first = gridWidth, last = -1;
+        for (int c = 0; c < gridWidth; ++c)
+            if (gridRow[c]) {
+                first = std::min(first, c);
+                last = c;
+            }
+        const int from = std::min(first, prevFirst), to = std::max(last, prevLast) + 1;
+        if (from < to) {
+            columns_.push_back({static_cast<uint8_t>(from), static_cast<uint8_t>(to)});
+            delta.maxCount += static_cast<uint32_t>(to - from + 1);
+        } else {
+            columns_.push_back({1, 0});
+        }
+        prevFirst = first;
+        prevLast = last;
+    }
+
     const auto d = static_cast<int32_t>(deltas_.size());
     deltas_.push_back(delta);
     stamps_.resize(stamps_.size() + 64);
@@ -98,47 +149,60 @@ int32_t StrokeStampCache::addDelta(int dx, int dy, int width)
     return d;
 }
 
-bool StrokeStampCache::buildStamp(int32_t d, int ax, int ay)
+// Drops the oldest stamps until `entries` fit at head_. Live stamps follow
+// head_ round the ring, oldest first, and none runs past the ring's end.
+void StrokeStampCache::makeRoom(size_t entries)
+{
+    const auto dropOldestFrom = [&](size_t from, size_t to) {
+        while (builtCount_) {
+            Stamp& oldest = stamps_[built_[builtFirst_]];
+            if (oldest.first < from || oldest.first >= to)
+                return;
+            oldest.count = oldest.padded = 0;
+            builtFirst_ = (builtFirst_ + 1) % (kMaxDeltas * 64);
+            --builtCount_;
+        }
+    };
+    if (head_ + entries > kMaxEntries) {
+        // The rest of the ring stays unused this time round.
+        dropOldestFrom(head_, kMaxEntries);
+        head_ = 0;
+    }
+    dropOldestFrom(head_, head_ + entries);
+}
+
+void StrokeStampCache::buildStamp(int32_t d, int ax, int ay)
 {
     const Delta& delta = deltas_[d];
-    const int32_t* rows = spans_.data() + 2 * size_t(delta.spanFirst);
-    const int tx0 = (ax + delta.left) >> 3, tx1 = (ax + delta.right) >> 3;
-    const int ty0 = (ay + delta.top) >> 3, ty1 = (ay + delta.top + int(delta.spanCount) - 1) >> 3;
-    const int gridWidth = tx1 - tx0 + 1;
-    scratch_.assign(static_cast<size_t>(gridWidth) * (ty1 - ty0 + 1), 0);
-    for (uint32_t k = 0; k < delta.spanCount; ++k) {
-        const int left = ax + rows[2 * k], right = ax + rows[2 * k + 1];
-        if (left > right)
-            continue;
-        const int y = ay + delta.top + int(k);
-        uint64_t* gridRow = scratch_.data() + static_cast<size_t>((y >> 3) - ty0) * gridWidth;
-        const int shift = (y & 7) * 8;
-        for (int tx = left >> 3; tx <= right >> 3; ++tx) {
-            const int lo = std::max(left - tx * 8, 0), hi = std::min(right - tx * 8, 7);
-            gridRow[tx - tx0] |= uint64_t((0xFFu >> (7 - hi)) & (0xFFu << lo)) << shift;
-        }
-    }
-    const size_t count = static_cast<size_t>(std::count_if(scratch_.begin(), scratch_.end(), [](uint64_t b) { return b != 0; }));
-    if (bits_.size() + count + kGroup > kMaxEntries)
-        return false;
+    makeRoom(delta.maxCount + kGroup);
+
+    // Moving right by ax keeps the bits that stay inside each row byte and
+    // carries the rest into the same byte of the tile to the right; moving down
+    // by ay rows does the same with whole bytes.
+    const uint64_t keep = kEveryByte * ((0xFFu << ax) & 0xFFu);
+    const uint64_t carry = kEveryByte * (0xFFu >> (8 - ax));
+    const auto shiftRight = [&](const uint64_t* row, int c) {
+        return ((row[c] << ax) & keep) | ((row[c - 1] >> (8 - ax)) & carry);
+    };
+    const int down = 8 * ay;
+    const int gridWidth = delta.gridWidth;
+    const uint64_t* grid = grids_.data() + delta.gridFirst;
+    const Columns* columns = columns_.data() + delta.rowFirst;
 
     Stamp& stamp = stamps_[static_cast<size_t>(d) * 64 + ay * 8 + ax];
-    const size_t first = bits_.size();
-    const size_t padded = (count + kGroup - 1) / kGroup * kGroup;
-    stamp.first = static_cast<uint32_t>(first);
-    stamp.count = static_cast<uint16_t>(count);
-    stamp.padded = static_cast<uint16_t>(padded);
-    bits_.resize(first + padded);
-    offsets_.resize(first + padded);
-    tiles_.resize(2 * (first + padded));
-    int minTx = INT_MAX, maxTx = INT_MIN, minTy = INT_MAX, maxTy = INT_MIN;
+    const size_t first = head_;
     size_t k = first;
-    for (int ty = ty0; ty <= ty1; ++ty) {
-        const uint64_t* gridRow = scratch_.data() + static_cast<size_t>(ty - ty0) * gridWidth;
-        for (int tx = tx0; tx <= tx1; ++tx) {
-            const uint64_t bits = gridRow[tx - tx0];
+    int minTx = INT_MAX, maxTx = INT_MIN, minTy = INT_MAX, maxTy = INT_MIN;
+    for (int r = 1; r < delta.gridHeight; ++r) {
+        const uint64_t* gridRow = grid + static_cast<size_t>(r) * gridWidth;
+        const int ty = delta.ty0 + r;
+        for (int c = columns[r].first; c <= columns[r].last; ++c) {
+            // The row above takes two shifts, so that ay == 0 never shifts by 64.
+            const uint64_t bits
+                = (shiftRight(gridRow, c) << down) | (shiftRight(gridRow - gridWidth, c) >> (63 - down) >> 1);
             if (!bits)
                 continue;
+            const int tx = delta.tx0 + c;
             bits_[k] = bits;
             offsets_[k] = ty * tilesPerRow_ + tx;
             tiles_[2 * k] = int8_t(tx);
@@ -147,18 +211,26 @@ bool StrokeStampCache::buildStamp(int32_t d, int ax, int ay)
             minTx = std::min(minTx, tx);
             maxTx = std::max(maxTx, tx);
             minTy = std::min(minTy, ty);
-            maxTy = std::max(maxTy, ty);
+            maxTy = ty;
         }
     }
+    const size_t count = k - first;
+    const size_t padded = (count + kGroup - 1) / kGroup * kGroup;
     for (size_t pad = 0; k < first + padded; ++k, ++pad) {
         bits_[k] = 0;
         offsets_[k] = offsets_[first + pad];
         tiles_[2 * k] = tiles_[2 * (first + pad)];
         tiles_[2 * k + 1] = tiles_[2 * (first + pad) + 1];
     }
+    head_ = first + padded;
+    const size_t index = static_cast<size_t>(d) * 64 + ay * 8 + ax;
+    built_[(builtFirst_ + builtCount_) % (kMaxDeltas * 64)] = static_cast<uint32_t>(index);
+    ++builtCount_;
+    stamp.first = static_cast<uint32_t>(first);
+    stamp.count = static_cast<uint16_t>(count);
+    stamp.padded = static_cast<uint16_t>(padded);
     stamp.minTx = int8_t(minTx);
     stamp.maxTx = int8_t(maxTx);
     stamp.minTy = int8_t(minTy);
     stamp.maxTy = int8_t(maxTy);
-    return true;
 }

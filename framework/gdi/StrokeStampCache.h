@@ -2,9 +2,11 @@
 // Wide strokes with the same delta and width light translates of one pixel
 // set, so each (delta, width) is rasterised once and kept as CoverageMask tiles
 // for every position of the start pixel inside its 8x8 tile. Memory is
-// bounded: when a new stamp would not fit, the cache starts over.
+// bounded: stamp tiles live in a ring that drops the oldest stamps to make
+// room, and when the deltas themselves fill up the cache starts over.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class StrokeStampCache {
@@ -36,7 +38,7 @@ public:
 
     // The stamp of a stroke (dx, dy) of this width whose start pixel sits at
     // (ax, ay) inside its tile, built if need be; null when the layout cannot
-    // take stamps. Building may drop every other stamp.
+    // take stamps. Building may drop any other stamp.
     const Stamp* find(int dx, int dy, int width, int ax, int ay)
     {
         const Stamp* stamp = lookup(dx, dy, width, ax, ay);
@@ -46,18 +48,20 @@ public:
     // The stamp if it is already built, without changing the cache.
     const Stamp* lookup(int dx, int dy, int width, int ax, int ay) const
     {
-        const Slot& slot = table_[slotOf(dx, dy, width)];
-        if (slot.dx == dx && slot.dy == dy && slot.width == width) {
-            const Stamp* stamp = &stamps_[static_cast<size_t>(slot.delta) * 64 + ay * 8 + ax];
-            if (stamp->count)
-                return stamp;
+        for (size_t i = slotOf(dx, dy, width);; i = (i + 1) & (kTableSize - 1)) {
+            const Slot& slot = table_[i];
+            if (slot.dx == dx && slot.dy == dy && slot.width == width) {
+                const Stamp* stamp = &stamps_[static_cast<size_t>(slot.delta) * 64 + ay * 8 + ax];
+                return stamp->count ? stamp : nullptr;
+            }
+            if (slot.width == 0)
+                return nullptr;
         }
-        return nullptr;
     }
 
-    const uint64_t* bits() const { return bits_.data(); }
-    const int32_t* offsets() const { return offsets_.data(); }  // ty * tilesPerRow + tx
-    const int8_t* tiles() const { return tiles_.data(); }        // tx, ty pairs
+    const uint64_t* bits() const { return bits_.get(); }
+    const int32_t* offsets() const { return offsets_.get(); }  // ty * tilesPerRow + tx
+    const int8_t* tiles() const { return tiles_.get(); }        // tx, ty pairs
 
 private:
     static constexpr int kMaxDelta = 256;
@@ -68,10 +72,19 @@ private:
         int32_t dx = 0, dy = 0, width = 0;  // width 0: free
         int32_t delta = 0;
     };
+    // A delta's pixels for the start pixel at (0, 0), as a grid of tiles with
+    // an empty column and row on every side, so that each (ax, ay) stamp is
+    // read off the grid by shifting words instead of rasterising again.
     struct Delta {
-        int32_t top;  // first row, relative to the start pixel
-        uint32_t spanFirst, spanCount;
-        int32_t left, right;  // extent of all rows
+        uint32_t gridFirst;  // into grids_, row by row
+        uint32_t rowFirst;   // into columns_, one range per grid row
+        uint32_t maxCount;   // no stamp of the delta has more tiles
+        int8_t tx0, ty0;     // tile of grid column 0 and row 0, relative to the start pixel's tile
+        uint8_t gridWidth, gridHeight;
+    };
+    // The grid columns that can be set in one row of tiles of any stamp.
+    struct Columns {
+        uint8_t first, last;
     };
 
     static size_t slotOf(int dx, int dy, int width)
@@ -84,16 +97,25 @@ private:
     const Stamp* findSlow(int dx, int dy, int width, int ax, int ay);
     int32_t findDelta(int dx, int dy, int width) const;
     int32_t addDelta(int dx, int dy, int width);
-    bool buildStamp(int32_t delta, int ax, int ay);
+    void buildStamp(int32_t delta, int ax, int ay);
+    void makeRoom(size_t entries);
     void clear();
 
     int tilesPerRow_ = -1;
     std::vector<Slot> table_ = std::vector<Slot>(kTableSize);  // open addressing
     std::vector<Delta> deltas_;
     std::vector<Stamp> stamps_;  // 64 per delta, by ay * 8 + ax
-    std::vector<uint64_t> bits_;
-    std::vector<int32_t> offsets_;
-    std::vector<int8_t> tiles_;
-    std::vector<int32_t> spans_;  // left, right per row of each delta
-    std::vector<uint64_t> scratch_;
+    std::vector<uint64_t> grids_;
+    std::vector<Columns> columns_;
+    // Stamp tiles, written in place as they are made, in a ring: the figure
+    // keeps turning, so the oldest stamps are the ones least likely to be
+    // drawn again. Entries outside live stamps are never read, so the arrays
+    // are left uninitialised.
+    size_t head_ = 0;  // where the next stamp goes
+    std::unique_ptr<uint32_t[]> built_;  // live stamps' indices, oldest first, a ring too
+    size_t builtFirst_ = 0, builtCount_ = 0;
+    std::unique_ptr<uint64_t[]> bits_;
+    std::unique_ptr<int32_t[]> offsets_;
+    std::unique_ptr<int8_t[]> tiles_;
+    std::vector<int32_t> spans_;  // left, right per row of the delta being added
 };
