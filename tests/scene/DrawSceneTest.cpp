@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "gdi/DeviceContext.h"
+#include "gdi/GlyphFont.h"
+#include "gdi/LineRasterizer.h"
+
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -125,6 +132,58 @@ TEST(DrawScene, PensAreReleased) {
     view.DrawScene();
     view.DrawScene();
     EXPECT_EQ(PenTable::instance().livePens(), before);
+}
+
+// The picture drawn the plain way: the whole area filled, every edge drawn on
+// its own, the status line on top.
+std::vector<uint32_t> PlainPicture(CVexaView& view, int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0x00FFFFFF);
+    PixelSurface surface{pixels.data(), width, height, width};
+    for (int y = 0; y < std::min(height, 1000); ++y)
+        for (int x = 0; x < std::min(width, 1400); ++x) surface.at(x, y) = 0;
+    for (int s = 0; s < view.shapeCount; ++s) {
+        const Shape& shape = view.shapes[s];
+        if (!shape.visible) continue;
+        for (const auto& [a, b] : shape.edges) {
+            const double* va = &shape.vertices[static_cast<size_t>(a) * view.dimension];
+            const double* vb = &shape.vertices[static_cast<size_t>(b) * view.dimension];
+            const int x0 = CVexaView::ProjectX(va), y0 = CVexaView::ProjectY(va);
+            const int x1 = CVexaView::ProjectX(vb), y1 = CVexaView::ProjectY(vb);
+            if (shape.penWidth > 1) {
+                DrawWideLine(surface, x0, y0, x1, y1, shape.penWidth, PixelFromColorRef(shape.color));
+            } else {
+                DrawThinLine(surface, x0, y0, x1, y1, PixelFromColorRef(shape.color));
+            }
+        }
+    }
+    char status[96];
+    std::snprintf(status, sizeof status, "dim=%d edges=%d, corners=%d", view.dimension, view.shapes[0].edgeCount,
+                  view.shapes[0].vertexCount);
+    GlyphFont::defaultFont().draw(surface, 0, 50, status, kStatus);
+    return pixels;
+}
+
+// Frame after frame of a turning scene, the fast drawing (batched strokes,
+// stamps, fills that redo only what changed) equals the plain one exactly.
+TEST(DrawScene, TurningScenesMatchThePlainDrawingPixelForPixel) {
+    for (int n : {3, 6, 10, 13, 14}) {
+        DrawnView view;
+        std::mt19937 random(static_cast<unsigned>(n));
+        std::uniform_real_distribution<double> angle(-0.025, 0.025);
+        for (double& a : view.planeAngles) a = angle(random);
+        view.BuildCube(n);
+        for (int frame = 0; frame < 6; ++frame) {
+            for (int step = 0; step < 7; ++step) view.RotateStep();
+            if (frame == 3)
+                for (int s = 0; s < view.shapeCount; ++s) view.ScaleShape(s, 1.5);
+            view.DrawScene();
+            const std::vector<uint32_t> plain = PlainPicture(view, 1600, 1100);
+            const uint32_t* drawn = view.surface().data();
+            size_t differ = 0;
+            for (size_t i = 0; i < plain.size(); ++i) differ += plain[i] != drawn[i];
+            ASSERT_EQ(differ, 0u) << "n=" << n << " frame " << frame;
+        }
+    }
 }
 
 }  // namespace
