@@ -154,6 +154,14 @@ TEST_F(Shell, MissingFileAtStartUpEndsWithItsMessage) {
     EXPECT_NE(app->m_nExitCode, 0);
 }
 
+TEST_F(Shell, NoStatusBarMeansNoStart) {
+    host.failingWindowKinds = {WindowKind::StatusBar};
+    EXPECT_FALSE(Start());
+    ASSERT_FALSE(host.messageBoxes.empty());
+    EXPECT_EQ(host.messageBoxes.back().text, "Failed to create empty document.");
+    EXPECT_NE(app->m_nExitCode, 0);
+}
+
 TEST_F(Shell, RecentFilesSurviveARestart) {
     const std::string a = home + "/a", b = home + "/b";
     std::ofstream(a) << "";
