@@ -1,6 +1,7 @@
 // Allocation in the running program: a tick allocates nothing once the scene
 // is built, and a rebuild that runs out of memory leaves the scene whole.
 #include "ProgramFixture.h"
+#include "support/SceneCoordinates.h"
 
 // This file's operator new and delete are malloc and free, which do match;
 // the compiler cannot see that when it inlines them.
@@ -53,19 +54,12 @@ TEST_F(Allocation, TicksAtEveryDimensionAllocateNothing) {
     }
 }
 
-std::vector<double> Coordinates(const CVexaView& v) {
-    std::vector<double> all;
-    for (int s = 0; s < v.shapeCount; ++s)
-        all.insert(all.end(), v.shapes[s].vertices.begin(), v.shapes[s].vertices.end());
-    return all;
-}
-
 TEST_F(Allocation, RebuildThatRunsOutOfMemoryLeavesTheSceneWhole) {
     ASSERT_TRUE(Start());
     CVexaView& v = view();
     v.BuildCube(3);
     v.RotateStep();
-    const std::vector<double> before = Coordinates(v);
+    const std::vector<double> before = SceneCoordinates(v);
     bool built = false;
     for (long failAt = 1; failAt < 50 && !built; ++failAt) {
         g_failIn = failAt;
@@ -76,7 +70,7 @@ TEST_F(Allocation, RebuildThatRunsOutOfMemoryLeavesTheSceneWhole) {
             ASSERT_EQ(v.dimension, 3) << failAt;
             ASSERT_EQ(v.shapes[0].vertexCount, 8) << failAt;
             ASSERT_EQ(v.shapes[0].edges.size(), 12u) << failAt;
-            ASSERT_EQ(Coordinates(v), before) << failAt;
+            ASSERT_EQ(SceneCoordinates(v), before) << failAt;
         }
         g_failIn = -1;
     }

@@ -1,5 +1,6 @@
 // Keys, clicks and timer ticks as they reach the view in the running program.
 #include "ProgramFixture.h"
+#include "support/SceneCoordinates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,20 +9,13 @@
 
 namespace {
 
-std::vector<double> Coordinates(const CVexaView& v) {
-    std::vector<double> all;
-    for (int s = 0; s < v.shapeCount; ++s)
-        all.insert(all.end(), v.shapes[s].vertices.begin(), v.shapes[s].vertices.end());
-    return all;
-}
-
 struct Snapshot {
     int dimension, stepsLeft;
     std::vector<double> coordinates;
     std::vector<double> angles;
     std::vector<int> visible;
     explicit Snapshot(const CVexaView& v)
-        : dimension(v.dimension), stepsLeft(v.stepsLeft), coordinates(Coordinates(v)),
+        : dimension(v.dimension), stepsLeft(v.stepsLeft), coordinates(SceneCoordinates(v)),
           angles(v.planeAngles, v.planeAngles + 100) {
         for (const Shape& s : v.shapes) visible.push_back(s.visible);
     }
@@ -60,12 +54,12 @@ const KeyCase kKeyTable[] = {
     {"E", 'E', true, [](const Snapshot&, const CVexaView& v) { EXPECT_EQ(v.shapes[1].visible, 0); }},
     {"Z", 'Z', true,
      [](const Snapshot& b, const CVexaView& v) {
-         const auto now = Coordinates(v);
+         const auto now = SceneCoordinates(v);
          for (size_t i = 0; i < now.size(); ++i) ASSERT_EQ(now[i], 1.5 * b.coordinates[i]);
      }},
     {"X", 'X', true,
      [](const Snapshot& b, const CVexaView& v) {
-         const auto now = Coordinates(v);
+         const auto now = SceneCoordinates(v);
          for (size_t i = 0; i < now.size(); ++i) ASSERT_EQ(now[i], (2.0 / 3.0) * b.coordinates[i]);
      }},
     {"Y", 'Y', false,
@@ -207,10 +201,10 @@ TEST_F(ViewEvents, UpDuringARunKeepsRunningOnTheNewShape) {
     host.advance(30);
     host.keyDown(VK_UP);
     EXPECT_EQ(view().dimension, 3);
-    const auto fresh = Coordinates(view());
+    const auto fresh = SceneCoordinates(view());
     host.advance(10);
     EXPECT_EQ(view().stepsLeft, 10000 - 4);
-    EXPECT_NE(Coordinates(view()), fresh);
+    EXPECT_NE(SceneCoordinates(view()), fresh);
 }
 
 TEST_F(ViewEvents, LateTicksAreNotMadeUp) {

@@ -1,5 +1,6 @@
 // The scene: its initial state, the cube builder, rotation and scaling.
 #include "vexaView.h"
+#include "support/SceneCoordinates.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,6 @@ Edges PairSearchEdges(int n) {
         }
     }
     return edges;
-}
-
-std::vector<double> Coordinates(const CVexaView& view) {
-    std::vector<double> all;
-    for (int s = 0; s < view.shapeCount; ++s)
-        all.insert(all.end(), view.shapes[s].vertices.begin(), view.shapes[s].vertices.end());
-    return all;
 }
 
 TEST(Scene, InitialState) {
@@ -110,19 +104,19 @@ TEST(Scene, OutOfRangeDimensionsChangeNothing) {
         CVexaView view;
         view.shapes[0].visible = 0;
         view.ScaleShape(0, 1.5);
-        const std::vector<double> before = Coordinates(view);
+        const std::vector<double> before = SceneCoordinates(view);
         view.BuildCube(n);
         EXPECT_EQ(view.dimension, 2) << n;
         EXPECT_EQ(view.shapeCount, 2) << n;
         EXPECT_EQ(view.shapes[0].visible, 0) << n;
-        EXPECT_EQ(Coordinates(view), before) << n;
+        EXPECT_EQ(SceneCoordinates(view), before) << n;
     }
 }
 
 TEST(Scene, RebuildResetsSizeOrientationAndVisibilityOnly) {
     CVexaView view;
     view.BuildCube(4);
-    const std::vector<double> fresh = Coordinates(view);
+    const std::vector<double> fresh = SceneCoordinates(view);
     view.RotateStep();
     view.ScaleShape(0, 1.5);
     view.shapes[0].visible = 0;
@@ -132,7 +126,7 @@ TEST(Scene, RebuildResetsSizeOrientationAndVisibilityOnly) {
     double angles[100];
     std::memcpy(angles, view.planeAngles, sizeof angles);
     view.BuildCube(4);
-    EXPECT_EQ(Coordinates(view), fresh);
+    EXPECT_EQ(SceneCoordinates(view), fresh);
     EXPECT_EQ(view.shapes[0].visible, 1);
     EXPECT_EQ(view.shapes[1].visible, 1);
     EXPECT_EQ(view.shapes[5].visible, 1);
@@ -177,9 +171,9 @@ TEST(Rotation, ZeroAnglesChangeNothing) {
     CVexaView view;
     view.BuildCube(5);
     std::fill(std::begin(view.planeAngles), std::end(view.planeAngles), 0.0);
-    const std::vector<double> before = Coordinates(view);
+    const std::vector<double> before = SceneCoordinates(view);
     view.RotateStep();
-    EXPECT_EQ(Coordinates(view), before);
+    EXPECT_EQ(SceneCoordinates(view), before);
 }
 
 // The batched step must give bit for bit what RotateVertex gives per vertex.
@@ -199,10 +193,9 @@ TEST(Rotation, StepMatchesVertexByVertexAfterManySteps) {
                 for (int v = 0; v < literal.shapes[s].vertexCount; ++v)
                     literal.RotateVertex(&literal.shapes[s].vertices[v * n], literal.planeAngles, n);
         }
-        EXPECT_EQ(std::memcmp(Coordinates(fast).data(), Coordinates(literal).data(),
-                              Coordinates(fast).size() * sizeof(double)),
-                  0)
-            << "n=" << n;
+        const std::vector<double> a = SceneCoordinates(fast), b = SceneCoordinates(literal);
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0) << "n=" << n;
     }
 }
 
@@ -211,12 +204,12 @@ TEST(Scaling, GrowThenShrinkReturnsEveryShapeUpToRounding) {
     view.BuildCube(6);
     view.RotateStep();
     view.shapes[1].visible = 0;
-    const std::vector<double> before = Coordinates(view);
+    const std::vector<double> before = SceneCoordinates(view);
     for (int s = 0; s < view.shapeCount; ++s) view.ScaleShape(s, CVexaView::kGrowFactor);
-    const std::vector<double> grown = Coordinates(view);
+    const std::vector<double> grown = SceneCoordinates(view);
     for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(grown[i], 1.5 * before[i]);
     for (int s = 0; s < view.shapeCount; ++s) view.ScaleShape(s, CVexaView::kShrinkFactor);
-    const std::vector<double> after = Coordinates(view);
+    const std::vector<double> after = SceneCoordinates(view);
     for (size_t i = 0; i < before.size(); ++i) ASSERT_NEAR(after[i], before[i], 1e-15);
 }
 
