@@ -24,8 +24,7 @@ struct Stroke {
     int x0, y0, x1, y1;
 };
 
-void Rotate(std::vector<double>& corners, int n, int a, int b, double angle)
-{
+void Rotate(std::vector<double>& corners, int n, int a, int b, double angle) {
     const double c = std::cos(angle), s = std::sin(angle);
     for (size_t v = 0; v < corners.size(); v += n) {
         const double p = corners[v + a], q = corners[v + b];
@@ -35,8 +34,7 @@ void Rotate(std::vector<double>& corners, int n, int a, int b, double angle)
 }
 
 // Corners at +-1/sqrt(n), turned in a few hundred random planes.
-std::vector<double> TurnedCube(int n)
-{
+std::vector<double> TurnedCube(int n) {
     std::vector<double> corners;
     const double half = 1.0 / std::sqrt(double(n));
     for (uint32_t v = 0; v < (1u << n); ++v)
@@ -48,16 +46,14 @@ std::vector<double> TurnedCube(int n)
     for (int k = 0; k < 300; ++k) {
         const int a = axis(rng);
         int b = axis(rng);
-        if (a == b)
-            b = (a + 1) % n;
+        if (a == b) b = (a + 1) % n;
         Rotate(corners, n, a, b, angle(rng));
     }
     return corners;
 }
 
 // Edges join corners that differ in one bit.
-std::vector<Stroke> Edges(const std::vector<double>& corners, int n)
-{
+std::vector<Stroke> Edges(const std::vector<double>& corners, int n) {
     auto px = [&](uint32_t v) { return static_cast<int>((corners[v * n] + 1) * 300 + 100); };
     auto py = [&](uint32_t v) { return static_cast<int>((corners[v * n + 1] + 1) * 300 + 50); };
     std::vector<Stroke> out;
@@ -70,19 +66,16 @@ std::vector<Stroke> Edges(const std::vector<double>& corners, int n)
     return out;
 }
 
-const std::vector<Stroke>& CubeStrokes(int n)
-{
+const std::vector<Stroke>& CubeStrokes(int n) {
     static std::map<int, std::vector<Stroke>> cache;
     auto& strokes = cache[n];
-    if (strokes.empty())
-        strokes = Edges(TurnedCube(n), n);
+    if (strokes.empty()) strokes = Edges(TurnedCube(n), n);
     return strokes;
 }
 
 // A run of consecutive frames of a slowly turning 14-cube, so that stroke
 // deltas keep changing as they do on screen.
-const std::vector<std::vector<Stroke>>& TurningFrames()
-{
+const std::vector<std::vector<Stroke>>& TurningFrames() {
     static std::vector<std::vector<Stroke>> frames;
     if (frames.empty()) {
         constexpr int n = 14;
@@ -98,17 +91,17 @@ const std::vector<std::vector<Stroke>>& TurningFrames()
 
 struct Target {
     QImage image{kWidth, kHeight, QImage::Format_RGB32};
-    PixelSurface surface() { return {reinterpret_cast<uint32_t*>(image.bits()), kWidth, kHeight, int(image.bytesPerLine() / 4)}; }
+    PixelSurface surface() {
+        return {reinterpret_cast<uint32_t*>(image.bits()), kWidth, kHeight, int(image.bytesPerLine() / 4)};
+    }
 };
 
-void Count(benchmark::State& state, size_t strokes)
-{
+void Count(benchmark::State& state, size_t strokes) {
     state.counters["strokes"] = static_cast<double>(strokes);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * strokes));
 }
 
-void BM_StrokesBatch(benchmark::State& state)
-{
+void BM_StrokesBatch(benchmark::State& state) {
     const auto& strokes = CubeStrokes(static_cast<int>(state.range(0)));
     Target target;
     const PixelSurface surface = target.surface();
@@ -122,8 +115,7 @@ void BM_StrokesBatch(benchmark::State& state)
     Count(state, strokes.size());
 }
 
-void BM_StrokesDirect(benchmark::State& state)
-{
+void BM_StrokesDirect(benchmark::State& state) {
     const auto& strokes = CubeStrokes(static_cast<int>(state.range(0)));
     Target target;
     const PixelSurface surface = target.surface();
@@ -135,8 +127,7 @@ void BM_StrokesDirect(benchmark::State& state)
     Count(state, strokes.size());
 }
 
-void BM_StrokesPainter(benchmark::State& state)
-{
+void BM_StrokesPainter(benchmark::State& state) {
     const auto& strokes = CubeStrokes(static_cast<int>(state.range(0)));
     QVector<QLine> lines;
     for (const Stroke& s : strokes)
@@ -155,8 +146,7 @@ void BM_StrokesPainter(benchmark::State& state)
 
 // Each iteration draws the next frame of a turning cube: new deltas keep
 // arriving, so stamp building is part of the cost.
-void BM_StrokesBatchTurning(benchmark::State& state)
-{
+void BM_StrokesBatchTurning(benchmark::State& state) {
     const auto& frames = TurningFrames();
     Target target;
     const PixelSurface surface = target.surface();

@@ -21,14 +21,17 @@ struct PosedView : CVexaView {
         CreateOffscreen(kSceneWidth, kSceneHeight);
         std::mt19937 random(12345);
         std::uniform_real_distribution<double> angle(-0.025, 0.025);
-        for (double& a : planeAngles) a = angle(random);
+        for (double& a : planeAngles)
+            a = angle(random);
         BuildCube(n);
-        for (int s = 0; s < kPoseSteps; ++s) RotateStep();
+        for (int s = 0; s < kPoseSteps; ++s)
+            RotateStep();
     }
 };
 
 void Dimensions(benchmark::internal::Benchmark* b) {
-    for (int n : {4, 8, 10, 12, 13, 14}) b->Arg(n);
+    for (int n : {4, 8, 10, 12, 13, 14})
+        b->Arg(n);
     b->Unit(benchmark::kMicrosecond);
 }
 

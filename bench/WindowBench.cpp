@@ -30,7 +30,7 @@ public:
         AfxSetHost(host_.get());
         app_ = std::make_unique<CVexaApp>();
         app_->InitInstance();
-        std::filesystem::remove_all(home_);  // the settings were read; nothing is written back
+        std::filesystem::remove_all(home_);     // the settings were read; nothing is written back
         view().KillTimer(CVexaView::kTimerId);  // the benchmark sends the ticks itself
         QCoreApplication::processEvents();
     }
@@ -59,9 +59,11 @@ void BM_WindowTick(benchmark::State& state) {
     CVexaView& view = rig.view();
     std::mt19937 random(12345);
     std::uniform_real_distribution<double> angle(-0.025, 0.025);
-    for (double& a : view.planeAngles) a = angle(random);
+    for (double& a : view.planeAngles)
+        a = angle(random);
     view.BuildCube(static_cast<int>(state.range(0)));
-    for (int s = 0; s < 50; ++s) view.RotateStep();
+    for (int s = 0; s < 50; ++s)
+        view.RotateStep();
     MSG tick;
     tick.hwnd = &view;
     tick.message = WM_TIMER;

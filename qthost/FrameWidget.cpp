@@ -103,7 +103,8 @@ void FrameWidget::sendMenuSelect(QAction* action) {
     MSG msg;
     msg.hwnd = wnd_;
     msg.message = WM_MENUSELECT;
-    msg.wParam = action->menu() ? MAKEWPARAM(0, static_cast<WORD>(MF_POPUP)) : MAKEWPARAM(static_cast<WORD>(action->data().toUInt()), 0);
+    msg.wParam = action->menu() ? MAKEWPARAM(0, static_cast<WORD>(MF_POPUP))
+                                : MAKEWPARAM(static_cast<WORD>(action->data().toUInt()), 0);
     AfxDispatchHostMessage(msg);
 }
 

@@ -15,6 +15,7 @@
 #include "core/CWinApp.h"
 #include "gdi/DeviceContext.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -26,11 +27,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTimer>
-#include <QtGui/qguiapplication_platform.h>
 
+#include <strings.h>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -108,7 +108,8 @@ QtHost::QtHost(int& argc, char** argv) : opener(spawnOpener), app_(std::make_uni
 QtHost::~QtHost() {
     idlePoll_.reset();
     printer_.reset();
-    for (auto& [wnd, entry] : timers_) delete entry.timer.data();
+    for (auto& [wnd, entry] : timers_)
+        delete entry.timer.data();
     timers_.clear();
     for (auto& [wnd, widget] : windows_) {
         if (!widget) continue;
@@ -152,9 +153,7 @@ QWidget* QtHost::ownerWidget(const CWnd* owner) const {
 bool QtHost::createWindow(CWnd& wnd, const WindowCreateInfo& info) {
     QWidget* widget = nullptr;
     switch (info.kind) {
-    case WindowKind::Frame:
-        widget = new FrameWidget(wnd, info, *keys_);
-        break;
+    case WindowKind::Frame: widget = new FrameWidget(wnd, info, *keys_); break;
     case WindowKind::View: {
         QWidget* parent = widgetOf(info.parent);
         if (!parent) return false;
@@ -214,8 +213,8 @@ void QtHost::showWindow(CWnd& wnd, int showCommand) {
     case kShowMinNoActive: widget->showMinimized(); break;
     default: widget->show(); break;
     }
-    if (showCommand != kShowNoActivate && showCommand != kShowNA && showCommand != kShowMinNoActive &&
-        showCommand != kShowMinimizedNoActivate) {
+    if (showCommand != kShowNoActivate && showCommand != kShowNA && showCommand != kShowMinNoActive
+        && showCommand != kShowMinimizedNoActivate) {
         widget->raise();
         widget->activateWindow();
     }
@@ -314,7 +313,8 @@ void QtHost::killTimers(CWnd& wnd) {
 }
 
 void QtHost::setStatusPaneText(CWnd& statusBar, int pane, const std::string& text) {
-    if (auto* bar = dynamic_cast<StatusBarWidget*>(widgetOf(&statusBar))) bar->setPaneText(pane, QString::fromStdString(text));
+    if (auto* bar = dynamic_cast<StatusBarWidget*>(widgetOf(&statusBar)))
+        bar->setPaneText(pane, QString::fromStdString(text));
 }
 
 int QtHost::runMessageLoop() {
@@ -374,7 +374,9 @@ int QtHost::messageBox(CWnd* owner, const std::string& text, const std::string& 
     }
     switch (type & kButtonMask) {
     case kOkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case kAbortRetryIgnore: box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore); break;
+    case kAbortRetryIgnore:
+        box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+        break;
     case kYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     case kYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case kRetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
@@ -444,7 +446,8 @@ bool QtHost::printSetup(CWnd* owner, PrintJob& job) {
     } else {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) {
-            return fail(job, "No default printer is installed. Install one, or print to a PDF file from the print dialog.");
+            return fail(job,
+                        "No default printer is installed. Install one, or print to a PDF file from the print dialog.");
         }
         printer_ = std::make_unique<QPrinter>(info);
         printerLabel_ = info.printerName().toStdString();
@@ -493,7 +496,8 @@ bool QtHost::printPages(PrintJob& job, const std::function<void(DeviceContext& d
         const QImage image(reinterpret_cast<const uchar*>(page.data()), page.width(), page.height(),
                            static_cast<qsizetype>(page.width()) * 4, QImage::Format_RGB32);
         const QRect source(drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top);
-        const QRectF target(source.x() * scaleX, source.y() * scaleY, source.width() * scaleX, source.height() * scaleY);
+        const QRectF target(source.x() * scaleX, source.y() * scaleY, source.width() * scaleX,
+                            source.height() * scaleY);
         painter.drawImage(target, image, source);
     }
     if (!painter.end() || printer_->printerState() == QPrinter::Error) return fail(job, failed);

@@ -30,7 +30,8 @@ void StatusBarWidget::setPaneText(int index, const QString& text) {
     QLabel* label = pane(index);
     // Indicator panes keep the width of the longest text they showed, so
     // that switching a lock key on and off does not move the other panes.
-    if (index > 0) label->setMinimumWidth(std::max(label->minimumWidth(), label->fontMetrics().horizontalAdvance(text) + 12));
+    if (index > 0)
+        label->setMinimumWidth(std::max(label->minimumWidth(), label->fontMetrics().horizontalAdvance(text) + 12));
     label->setText(text);
 }
 

@@ -44,7 +44,8 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
     for (const QRect& rect : event->region()) {
         const QRect inside = rect & surfaceRect;
         if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), image, inside);
-        for (const QRect& outside : QRegion(rect) - QRegion(surfaceRect)) painter.fillRect(outside, background);
+        for (const QRect& outside : QRegion(rect) - QRegion(surfaceRect))
+            painter.fillRect(outside, background);
     }
 }
 
@@ -64,7 +65,8 @@ void ViewWidget::sendMouse(UINT message, const QMouseEvent& event) {
     msg.hwnd = wnd_;
     msg.message = message;
     msg.wParam = keys;
-    msg.lParam = MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(p.x())), static_cast<WORD>(static_cast<std::int16_t>(p.y())));
+    msg.lParam = MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(p.x())),
+                            static_cast<WORD>(static_cast<std::int16_t>(p.y())));
     msg.modifiers = KeyTranslator::modifierFlags(event.modifiers());
     DispatchHostInput(msg);
 }

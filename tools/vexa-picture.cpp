@@ -12,13 +12,14 @@
 namespace {
 
 void usage() {
-    std::fputs("usage: vexa-picture [--dim N] [--steps K] [--seed S | --left] [--scale F] OUT.png\n"
-               "  --dim N     dimension of the cube (2..14, default 2)\n"
-               "  --steps K   rotation steps before the picture (default 0)\n"
-               "  --seed S    angles drawn as the Space key draws them, from seed S (default 1)\n"
-               "  --left      angles all 0.01, as the Left key sets them\n"
-               "  --scale F   size factor applied after turning (default 1)\n",
-               stderr);
+    std::fputs(
+        "usage: vexa-picture [--dim N] [--steps K] [--seed S | --left] [--scale F] OUT.png\n"
+        "  --dim N     dimension of the cube (2..14, default 2)\n"
+        "  --steps K   rotation steps before the picture (default 0)\n"
+        "  --seed S    angles drawn as the Space key draws them, from seed S (default 1)\n"
+        "  --left      angles all 0.01, as the Left key sets them\n"
+        "  --scale F   size factor applied after turning (default 1)\n",
+        stderr);
 }
 
 bool parseInt(const char* text, long lo, long hi, long& out) {
@@ -82,14 +83,16 @@ int main(int argc, char** argv) {
     for (double& angle : view.planeAngles)
         angle = left ? CVexaView::kFixedAngle : (view.Random() * 1.0 / 32767.0 - 0.5) * CVexaView::kRandomAmplitude;
     view.BuildCube(static_cast<int>(dim));
-    for (long s = 0; s < steps; ++s) view.RotateStep();
+    for (long s = 0; s < steps; ++s)
+        view.RotateStep();
     if (scale != 1.0)
-        for (int s = 0; s < view.shapeCount; ++s) view.ScaleShape(s, scale);
+        for (int s = 0; s < view.shapeCount; ++s)
+            view.ScaleShape(s, scale);
     view.DrawScene();
 
     Surface& surface = view.surface();
-    QImage image(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
-                 surface.width() * 4, QImage::Format_RGB32);
+    QImage image(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(), surface.width() * 4,
+                 QImage::Format_RGB32);
     if (!image.save(QString::fromLocal8Bit(out.c_str()), "PNG")) {
         std::fprintf(stderr, "vexa-picture: cannot write %s\n", out.c_str());
         return 1;

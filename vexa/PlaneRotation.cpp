@@ -23,7 +23,8 @@ template <class T>
 void TurnRow(double* x, int n, const double* cosines, const double* sines) {
     int p = 0;
     for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j, ++p) Turn(x[i], x[j], cosines[p], sines[p]);
+        for (int j = i + 1; j < n; ++j, ++p)
+            Turn(x[i], x[j], cosines[p], sines[p]);
 }
 
 // Coordinate k of the rows of a block, one row per lane.
@@ -45,18 +46,22 @@ template <int N, class V>
         double* block = rows + static_cast<long>(v) * N;
         V x[N];
 #pragma GCC unroll 16
-        for (int k = 0; k < N; ++k) x[k] = Gather<V, N>(block, k);
+        for (int k = 0; k < N; ++k)
+            x[k] = Gather<V, N>(block, k);
         int p = 0;
 #pragma GCC unroll 16
         for (int i = 0; i < N; ++i) {
 #pragma GCC unroll 16
-            for (int j = i + 1; j < N; ++j, ++p) Turn(x[i], x[j], cosines[p], sines[p]);
+            for (int j = i + 1; j < N; ++j, ++p)
+                Turn(x[i], x[j], cosines[p], sines[p]);
         }
 #pragma GCC unroll 16
         for (int k = 0; k < N; ++k)
-            for (int lane = 0; lane < kLanes; ++lane) block[lane * N + k] = x[k][lane];
+            for (int lane = 0; lane < kLanes; ++lane)
+                block[lane * N + k] = x[k][lane];
     }
-    for (; v < count; ++v) TurnRow(rows + static_cast<long>(v) * N, N, cosines, sines);
+    for (; v < count; ++v)
+        TurnRow(rows + static_cast<long>(v) * N, N, cosines, sines);
 }
 
 template <class V, int... Ns>
@@ -86,11 +91,12 @@ const bool g_avx2 = HasAvx2();
 }  // namespace
 
 void PlaneRotation::Apply(double* rows, int count, int n, const double* cosines, const double* sines) {
-    const bool done = g_avx2 ? TurnRowsAvx2(rows, count, n, cosines, sines)
-                             : TurnRowsBaseline(rows, count, n, cosines, sines);
+    const bool done =
+        g_avx2 ? TurnRowsAvx2(rows, count, n, cosines, sines) : TurnRowsBaseline(rows, count, n, cosines, sines);
     if (!done) ApplyOneByOne(rows, count, n, cosines, sines);
 }
 
 void PlaneRotation::ApplyOneByOne(double* rows, int count, int n, const double* cosines, const double* sines) {
-    for (int v = 0; v < count; ++v) TurnRow(rows + static_cast<long>(v) * n, n, cosines, sines);
+    for (int v = 0; v < count; ++v)
+        TurnRow(rows + static_cast<long>(v) * n, n, cosines, sines);
 }

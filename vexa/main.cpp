@@ -1,13 +1,13 @@
 // The program's entry: the one application object and the host it runs on.
-#include "host/HeadlessHost.h"
 #include "QtHost.h"
+#include "host/HeadlessHost.h"
 #include "vexa.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 CVexaApp theApp;
 

@@ -1,9 +1,9 @@
 #include "vexaView.h"
 
+#include "PlaneRotation.h"
 #include "core/CWinApp.h"
 #include "core/FrameStats.h"
 #include "core/Gdi.h"
-#include "PlaneRotation.h"
 #include "vexaDoc.h"
 
 #include <cassert>
@@ -27,12 +27,14 @@ END_MESSAGE_MAP()
 
 CVexaView::CVexaView() {
     random_.seed(static_cast<unsigned>(std::time(nullptr)));
-    for (double& angle : planeAngles) angle = Random() * kRandomAmplitude / 32767.0;
+    for (double& angle : planeAngles)
+        angle = Random() * kRandomAmplitude / 32767.0;
     stepsLeft = 0;
     dimension = 0;
     shapeCapacity = kShapeSlots;
     shapeCount = 0;
-    for (int s = 0; s < shapeCapacity; ++s) shapes[s].visible = 0;
+    for (int s = 0; s < shapeCapacity; ++s)
+        shapes[s].visible = 0;
     BuildCube(2);
 }
 
@@ -58,12 +60,14 @@ void CVexaView::CornerBits(int index, int* digits, int n) {
 
 int CVexaView::BitDifferences(const int* a, const int* b, int n) {
     int differences = 0;
-    for (int i = 0; i < n; ++i) differences += a[i] != b[i];
+    for (int i = 0; i < n; ++i)
+        differences += a[i] != b[i];
     return differences;
 }
 
 void CVexaView::CopyBits(int* dst, const int* src, int n) {
-    for (int i = 0; i < n; ++i) dst[i] = src[i];
+    for (int i = 0; i < n; ++i)
+        dst[i] = src[i];
 }
 
 void CVexaView::BuildCube(int n) {
@@ -151,16 +155,19 @@ void CVexaView::RotateShape(int slot, const double* angles) {
 }
 
 void CVexaView::RotateStep() {
-    for (int s = 0; s < shapeCount; ++s) RotateShape(s, planeAngles);
+    for (int s = 0; s < shapeCount; ++s)
+        RotateShape(s, planeAngles);
 }
 
 void CVexaView::ScaleVertex(double* x, double factor) const {
-    for (int k = 0; k < dimension; ++k) x[k] = factor * x[k];
+    for (int k = 0; k < dimension; ++k)
+        x[k] = factor * x[k];
 }
 
 void CVexaView::ScaleShape(int slot, double factor) {
     Shape& shape = shapes[slot];
-    for (int v = 0; v < shape.vertexCount; ++v) ScaleVertex(&shape.vertices[static_cast<std::size_t>(v) * dimension], factor);
+    for (int v = 0; v < shape.vertexCount; ++v)
+        ScaleVertex(&shape.vertices[static_cast<std::size_t>(v) * dimension], factor);
 }
 
 // ------------------------------------------------------------- the picture
@@ -248,9 +255,11 @@ void CVexaView::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
     bool draw = false;
     if (key == VK_SPACE) {
         stepsLeft = kSpaceSteps;
-        for (double& angle : planeAngles) angle = (Random() * 1.0 / 32767.0 - 0.5) * kRandomAmplitude;
+        for (double& angle : planeAngles)
+            angle = (Random() * 1.0 / 32767.0 - 0.5) * kRandomAmplitude;
     } else if (key == VK_LEFT || key == VK_RIGHT) {
-        for (double& angle : planeAngles) angle = key == VK_LEFT ? kFixedAngle : -kFixedAngle;
+        for (double& angle : planeAngles)
+            angle = key == VK_LEFT ? kFixedAngle : -kFixedAngle;
         stepsLeft = 1;
     } else if (key == VK_UP || key == VK_DOWN) {
         BuildCube(key == VK_UP ? dimension + 1 : dimension - 1);
@@ -259,12 +268,15 @@ void CVexaView::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
         shapes[1].visible = 1 - shapes[1].visible;
         draw = true;
     } else if (key == 'Z' || key == 'X') {
-        for (int s = 0; s < shapeCount; ++s) ScaleShape(s, key == 'Z' ? kGrowFactor : kShrinkFactor);
+        for (int s = 0; s < shapeCount; ++s)
+            ScaleShape(s, key == 'Z' ? kGrowFactor : kShrinkFactor);
         draw = true;
     } else if (key == 'Y') {
-        for (double& angle : planeAngles) angle = angle / kSpeedFactor;
+        for (double& angle : planeAngles)
+            angle = angle / kSpeedFactor;
     } else if (key == 'H') {
-        for (double& angle : planeAngles) angle = angle * kSpeedFactor;
+        for (double& angle : planeAngles)
+            angle = angle * kSpeedFactor;
     } else if (key >= '1' && key <= '9') {
         Shape& shape = shapes[key - '1'];
         shape.visible = 1 - shape.visible;

@@ -17,7 +17,7 @@ struct Shape {
     int32_t penWidth = 0;
     int32_t vertexCount = 0;
     int32_t edgeCount = 0;
-    std::vector<double> vertices;               // vertexCount x dimension, row-major
+    std::vector<double> vertices;  // vertexCount x dimension, row-major
     std::vector<std::pair<int32_t, int32_t>> edges;
 };
 

@@ -9,16 +9,17 @@
 namespace {
 
 std::vector<MenuItem> MainMenu() {
-    return {MenuItem{"menu", 0, {MenuItem{}, MenuItem{"E&xit", ID_APP_EXIT, {}}, MenuItem{"&About vexa...", ID_APP_ABOUT, {}}}}};
+    return {MenuItem{
+        "menu", 0, {MenuItem{}, MenuItem{"E&xit", ID_APP_EXIT, {}}, MenuItem{"&About vexa...", ID_APP_ABOUT, {}}}}};
 }
 
 std::vector<Accelerator> MainAccelerators() {
     return {
-        {'N', FCONTROL, ID_FILE_NEW},       {'O', FCONTROL, ID_FILE_OPEN},    {'S', FCONTROL, ID_FILE_SAVE},
-        {'P', FCONTROL, ID_FILE_PRINT},     {'Z', FCONTROL, ID_EDIT_UNDO},    {'X', FCONTROL, ID_EDIT_CUT},
-        {'C', FCONTROL, ID_EDIT_COPY},      {'V', FCONTROL, ID_EDIT_PASTE},   {VK_BACK, FALT, ID_EDIT_UNDO},
-        {VK_DELETE, FSHIFT, ID_EDIT_CUT},   {VK_INSERT, FCONTROL, ID_EDIT_COPY}, {VK_INSERT, FSHIFT, ID_EDIT_PASTE},
-        {VK_F6, 0, ID_NEXT_PANE},           {VK_F6, FSHIFT, ID_PREV_PANE},
+        {'N', FCONTROL, ID_FILE_NEW},     {'O', FCONTROL, ID_FILE_OPEN},       {'S', FCONTROL, ID_FILE_SAVE},
+        {'P', FCONTROL, ID_FILE_PRINT},   {'Z', FCONTROL, ID_EDIT_UNDO},       {'X', FCONTROL, ID_EDIT_CUT},
+        {'C', FCONTROL, ID_EDIT_COPY},    {'V', FCONTROL, ID_EDIT_PASTE},      {VK_BACK, FALT, ID_EDIT_UNDO},
+        {VK_DELETE, FSHIFT, ID_EDIT_CUT}, {VK_INSERT, FCONTROL, ID_EDIT_COPY}, {VK_INSERT, FSHIFT, ID_EDIT_PASTE},
+        {VK_F6, 0, ID_NEXT_PANE},         {VK_F6, FSHIFT, ID_PREV_PANE},
     };
 }
 
@@ -103,8 +104,10 @@ void AddStrings(ResourceTable& r) {
         {59392, "Show or hide the toolbar\nToggle ToolBar"},
         {59393, "Show or hide the status bar\nToggle StatusBar"},
     };
-    for (const auto& [id, text] : prompts) r.addString(id, text);
-    for (UINT id = 57616; id <= 57631; ++id) r.addString(id, "Open this document");
+    for (const auto& [id, text] : prompts)
+        r.addString(id, text);
+    for (UINT id = 57616; id <= 57631; ++id)
+        r.addString(id, "Open this document");
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ bool equalsNoCase(const std::string& a, const char* b) {
 bool isCaseSensitiveSwitch(const std::string& name) { return name == "p" || name == "pt" || name == "dde"; }
 
 bool isCaseFreeSwitch(const std::string& name) {
-    return equalsNoCase(name, "unregister") || equalsNoCase(name, "unregserver") || equalsNoCase(name, "embedding") ||
-           equalsNoCase(name, "automation");
+    return equalsNoCase(name, "unregister") || equalsNoCase(name, "unregserver") || equalsNoCase(name, "embedding")
+           || equalsNoCase(name, "automation");
 }
 
 }  // namespace
@@ -32,8 +32,9 @@ void CCommandLineInfo::ParseAll(const std::vector<std::string>& words) {
             continue;
         }
         const std::string rest = word.empty() ? std::string() : word.substr(1);
-        const bool isFlag = !word.empty() && (word[0] == '-' ||
-                                              (word[0] == '/' && (isCaseSensitiveSwitch(rest) || isCaseFreeSwitch(rest))));
+        const bool isFlag =
+            !word.empty()
+            && (word[0] == '-' || (word[0] == '/' && (isCaseSensitiveSwitch(rest) || isCaseFreeSwitch(rest))));
         ParseParam(isFlag ? rest : word, isFlag, last);
     }
     if (words.empty()) ParseParam(std::string(), false, true);

@@ -6,12 +6,12 @@
 #include "CView.h"
 #include "CWinApp.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -74,7 +74,7 @@ BOOL CDocument::OnOpenDocument(const std::string& path) {
                                  : cannot("open", path, std::strerror(error)));
         return FALSE;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(file.fd, &st) != 0) {
         complain(cannot("open", path, std::strerror(errno)));
         return FALSE;
@@ -105,7 +105,7 @@ BOOL CDocument::OnSaveDocument(const std::string& requested) {
         if (!error) path = target.string();
     }
     const std::string folder = folderOf(path);
-    struct stat existing{};
+    struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
         complain(cannot("save", requested, "it is a folder"));

@@ -74,8 +74,8 @@ protected:
 
 private:
     DWORD style_ = 0;
-    std::string appTitle_;               // field 0 of the frame's resource string
-    std::unique_ptr<CView> ownedView_;   // made by OnCreateClient
+    std::string appTitle_;              // field 0 of the frame's resource string
+    std::unique_ptr<CView> ownedView_;  // made by OnCreateClient
     CView* activeView_ = nullptr;
     CStatusBar* statusBar_ = nullptr;
     std::unordered_set<Accelerator, AcceleratorHash> accelerators_;

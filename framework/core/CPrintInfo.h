@@ -8,7 +8,7 @@ struct CPrintInfo {
     BOOL m_bPreview = FALSE;
     UINT m_nCurPage = 1;
     UINT minPage = 1;
-    UINT maxPage = 0xFFFF;   // no page count set: one page is printed
+    UINT maxPage = 0xFFFF;  // no page count set: one page is printed
     PrintJob job;
     void SetMaxPage(UINT page) { maxPage = page; }
 };

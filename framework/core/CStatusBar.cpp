@@ -38,7 +38,8 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
     ids_.assign(ids, ids + count);
     texts_.assign(ids_.size(), std::string());
     texts_[0] = ids_[0] == ID_SEPARATOR ? message : std::string();
-    for (std::size_t i = 0; i < ids_.size(); ++i) AfxHost().setStatusPaneText(*this, static_cast<int>(i), texts_[i]);
+    for (std::size_t i = 0; i < ids_.size(); ++i)
+        AfxHost().setStatusPaneText(*this, static_cast<int>(i), texts_[i]);
     UpdateIndicators();
     return TRUE;
 }

@@ -185,17 +185,13 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
         return FALSE;
     }
     case CCommandLineInfo::FileDDE:
-    case CCommandLineInfo::FileNothing:
-        m_nExitCode = 0;
-        return TRUE;
+    case CCommandLineInfo::FileNothing: m_nExitCode = 0; return TRUE;
     case CCommandLineInfo::AppUnregister:
         unregisterQuietly_ = info.m_bRunEmbedded;
         UnregisterShellFileTypes();
         return FALSE;
     case CCommandLineInfo::ShowHelp:
-    case CCommandLineInfo::ShowVersion:
-        m_nExitCode = 0;
-        return FALSE;
+    case CCommandLineInfo::ShowVersion: m_nExitCode = 0; return FALSE;
     }
     return FALSE;
 }
@@ -248,7 +244,8 @@ int AfxWinMain(Host& host, int argc, char** argv) {
         return 1;
     }
     app->m_arguments.clear();
-    for (int i = 1; i < argc; ++i) app->m_arguments.emplace_back(argv[i] ? argv[i] : "");
+    for (int i = 1; i < argc; ++i)
+        app->m_arguments.emplace_back(argv[i] ? argv[i] : "");
     if (app->m_pszAppName.empty()) app->m_pszAppName = AfxResources().string(AFX_IDS_APP_TITLE);
     if (app->m_pszAppName.empty()) app->m_pszAppName = baseName(argc > 0 ? argv[0] : "vexa");
 

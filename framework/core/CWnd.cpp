@@ -64,14 +64,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM) {
     switch (message) {
-    case WM_PAINT:
-        paintPending_ = false;
-        return 0;
-    case WM_CLOSE:
-        DestroyWindow();
-        return 0;
-    default:
-        return 0;
+    case WM_PAINT: paintPending_ = false; return 0;
+    case WM_CLOSE: DestroyWindow(); return 0;
+    default: return 0;
     }
 }
 

@@ -35,9 +35,7 @@ double FrameStats::Samples::median() {
     return ms[count / 2];
 }
 
-double FrameStats::Samples::worst() const {
-    return count == 0 ? 0 : *std::max_element(ms.begin(), ms.begin() + count);
-}
+double FrameStats::Samples::worst() const { return count == 0 ? 0 : *std::max_element(ms.begin(), ms.begin() + count); }
 
 void FrameStats::tickDoneAt(Clock::time_point now, Clock::duration spent) {
     if (!enabled_) return;

@@ -37,9 +37,7 @@ HPEN CreatePen(int style, int width, COLORREF color) {
     return PenTable::instance().create(PenInfo{width, color & 0x00FFFFFF});
 }
 
-HGDIOBJ GetStockObject(int object) {
-    return object == BLACK_PEN ? PenTable::instance().stockBlackPen() : HGDIOBJ{};
-}
+HGDIOBJ GetStockObject(int object) { return object == BLACK_PEN ? PenTable::instance().stockBlackPen() : HGDIOBJ{}; }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) { return hdc ? hdc->selectPen(object) : HGDIOBJ{}; }
 

@@ -20,9 +20,9 @@ using LPCREATESTRUCT = CREATESTRUCT*;
 using MessageThunk = LRESULT (*)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
 
 struct MessageEntry {
-    UINT message;     // 0 ends the table
-    UINT code;        // WM_COMMAND: notification code
-    UINT firstId;     // WM_COMMAND: identifier range
+    UINT message;  // 0 ends the table
+    UINT code;     // WM_COMMAND: notification code
+    UINT firstId;  // WM_COMMAND: identifier range
     UINT lastId;
     MessageThunk thunk;
 };
@@ -68,14 +68,14 @@ LRESULT onTimer(CCmdTarget* t, WPARAM w, LPARAM) {
 template <auto F>
 LRESULT onKey(CCmdTarget* t, WPARAM w, LPARAM l) {
     (static_cast<Owner<F>*>(t)->*F)(static_cast<UINT>(w), LOWORD(static_cast<std::uintptr_t>(l)),
-                                     HIWORD(static_cast<std::uintptr_t>(l)));
+                                    HIWORD(static_cast<std::uintptr_t>(l)));
     return 0;
 }
 template <auto F>
 LRESULT onMouse(CCmdTarget* t, WPARAM w, LPARAM l) {
     const auto bits = static_cast<std::uintptr_t>(l);
-    (static_cast<Owner<F>*>(t)->*F)(static_cast<UINT>(w),
-                                     CPoint{static_cast<std::int16_t>(LOWORD(bits)), static_cast<std::int16_t>(HIWORD(bits))});
+    (static_cast<Owner<F>*>(t)->*F)(
+        static_cast<UINT>(w), CPoint{static_cast<std::int16_t>(LOWORD(bits)), static_cast<std::int16_t>(HIWORD(bits))});
     return 0;
 }
 template <auto F>
@@ -97,22 +97,23 @@ LRESULT onMenuSelect(CCmdTarget* t, WPARAM w, LPARAM) {
 
 }  // namespace msgmap
 
-#define DECLARE_MESSAGE_MAP()                      \
-public:                                            \
-    static const MessageMap* GetThisMessageMap();  \
+#define DECLARE_MESSAGE_MAP()                     \
+public:                                           \
+    static const MessageMap* GetThisMessageMap(); \
     const MessageMap* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
     const MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const MessageMap* theClass::GetThisMessageMap() {                               \
-        using ThisClass [[maybe_unused]] = theClass;                                \
-        using TheBaseClass = baseClass;                                             \
+    const MessageMap* theClass::GetThisMessageMap() {                                 \
+        using ThisClass [[maybe_unused]] = theClass;                                  \
+        using TheBaseClass = baseClass;                                               \
         static constexpr MessageEntry entries[] = {
-
-#define END_MESSAGE_MAP()                                                         \
-    {0, 0, 0, 0, nullptr}};                                                       \
-    static constexpr MessageMap map{&TheBaseClass::GetThisMessageMap, entries};  \
-    return &map;                                                                  \
+#define END_MESSAGE_MAP()                                                       \
+    { 0, 0, 0, 0, nullptr }                                                     \
+    }                                                                           \
+    ;                                                                           \
+    static constexpr MessageMap map{&TheBaseClass::GetThisMessageMap, entries}; \
+    return &map;                                                                \
     }
 
 #define ON_WM_CREATE() {WM_CREATE, 0, 0, 0, &msgmap::onCreate<&ThisClass::OnCreate>},

@@ -54,7 +54,7 @@ struct DialogTemplate {
 };
 
 struct VersionInfo {
-    std::string fileVersion;     // e.g. "1.0.0.1"
+    std::string fileVersion;  // e.g. "1.0.0.1"
     std::string productVersion;
     std::map<std::string, std::string> strings;  // "FileDescription" -> ...
 };

@@ -32,20 +32,20 @@ public:
 
 #define RUNTIME_CLASS(theClass) (&theClass::class##theClass)
 
-#define DECLARE_DYNAMIC(theClass)                 \
-public:                                           \
-    static const CRuntimeClass class##theClass;   \
+#define DECLARE_DYNAMIC(theClass)               \
+public:                                         \
+    static const CRuntimeClass class##theClass; \
     const CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(theClass) \
     DECLARE_DYNAMIC(theClass)       \
     static CObject* CreateObject();
 
-#define IMPLEMENT_DYNAMIC(theClass, baseClass)                                                             \
-    const CRuntimeClass theClass::class##theClass = {#theClass, nullptr, RUNTIME_CLASS(baseClass)};        \
+#define IMPLEMENT_DYNAMIC(theClass, baseClass)                                                      \
+    const CRuntimeClass theClass::class##theClass = {#theClass, nullptr, RUNTIME_CLASS(baseClass)}; \
     const CRuntimeClass* theClass::GetRuntimeClass() const { return RUNTIME_CLASS(theClass); }
 
-#define IMPLEMENT_DYNCREATE(theClass, baseClass)                                                                     \
+#define IMPLEMENT_DYNCREATE(theClass, baseClass)                                                                    \
     CObject* theClass::CreateObject() { return new theClass; }                                                      \
     const CRuntimeClass theClass::class##theClass = {#theClass, &theClass::CreateObject, RUNTIME_CLASS(baseClass)}; \
     const CRuntimeClass* theClass::GetRuntimeClass() const { return RUNTIME_CLASS(theClass); }

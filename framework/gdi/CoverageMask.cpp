@@ -8,16 +8,14 @@ namespace {
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
-void resetBounds(int& x0, int& y0, int& x1, int& y1)
-{
+void resetBounds(int& x0, int& y0, int& x1, int& y1) {
     x0 = y0 = INT_MAX;
     x1 = y1 = INT_MIN;
 }
 
 }  // namespace
 
-void CoverageMask::reset(int width, int height)
-{
+void CoverageMask::reset(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     const int tilesPerRow = (width + 7) / 8, tileRows = (height + 7) / 8;
@@ -33,8 +31,7 @@ void CoverageMask::reset(int width, int height)
     resetBounds(dirtyX0_, dirtyY0_, dirtyX1_, dirtyY1_);
 }
 
-void CoverageMask::clearDirty()
-{
+void CoverageMask::clearDirty() {
     for (int ty = std::max(dirtyY0_, 0); ty <= std::min(dirtyY1_, tileRows_ - 1); ++ty) {
         uint64_t* row = tiles_.data() + static_cast<size_t>(ty) * tilesPerRow_;
         for (int tx = std::max(dirtyX0_, 0); tx <= std::min(dirtyX1_, tilesPerRow_ - 1); ++tx)
@@ -42,8 +39,7 @@ void CoverageMask::clearDirty()
     }
 }
 
-void CoverageMask::setSpan(int y, int left, int right)
-{
+void CoverageMask::setSpan(int y, int left, int right) {
     uint64_t* row = tiles_.data() + static_cast<size_t>(y >> 3) * tilesPerRow_;
     const int shift = (y & 7) * 8;
     const int first = left >> 3, last = right >> 3;
@@ -56,8 +52,7 @@ void CoverageMask::setSpan(int y, int left, int right)
     touch(first, y >> 3, last, y >> 3);
 }
 
-PixelRect CoverageMask::paint(const PixelSurface& surface, uint32_t pixel)
-{
+PixelRect CoverageMask::paint(const PixelSurface& surface, uint32_t pixel) {
     int minX, minY, maxX, maxY;
     resetBounds(minX, minY, maxX, maxY);
     // Tiles on the right and bottom edges may hold bits past the surface.
@@ -70,14 +65,11 @@ PixelRect CoverageMask::paint(const PixelSurface& surface, uint32_t pixel)
         const uint64_t rowKeep = ty == tileRows_ - 1 ? lastRowKeep : ~uint64_t(0);
         for (int tx = tx0; tx <= tx1; ++tx) {
             uint64_t bits = row[tx];
-            if (!bits)
-                continue;
+            if (!bits) continue;
             row[tx] = 0;
             bits &= rowKeep;
-            if (tx == tilesPerRow_ - 1)
-                bits &= lastColumnKeep;
-            if (!bits)
-                continue;
+            if (tx == tilesPerRow_ - 1) bits &= lastColumnKeep;
+            if (!bits) continue;
             uint64_t columns = bits;
             columns |= columns >> 32;
             columns |= columns >> 16;
@@ -100,7 +92,6 @@ PixelRect CoverageMask::paint(const PixelSurface& surface, uint32_t pixel)
         }
     }
     resetBounds(dirtyX0_, dirtyY0_, dirtyX1_, dirtyY1_);
-    if (minX > maxX)
-        return {};
+    if (minX > maxX) return {};
     return {minX, minY, maxX + 1, maxY + 1};
 }

@@ -19,8 +19,7 @@ public:
     uint64_t* tiles() { return tiles_.data(); }
 
     // Widens the area paint() visits to include tiles [tx0, tx1] x [ty0, ty1].
-    void touch(int tx0, int ty0, int tx1, int ty1)
-    {
+    void touch(int tx0, int ty0, int tx1, int ty1) {
         if (tx0 < dirtyX0_) dirtyX0_ = tx0;
         if (ty0 < dirtyY0_) dirtyY0_ = ty0;
         if (tx1 > dirtyX1_) dirtyX1_ = tx1;
@@ -29,8 +28,7 @@ public:
 
     // Pixels inside the surface only.
     void setSpan(int y, int left, int right);
-    void setPixel(int x, int y)
-    {
+    void setPixel(int x, int y) {
         tiles_[static_cast<std::size_t>(y >> 3) * tilesPerRow_ + (x >> 3)] |= uint64_t(1) << ((y & 7) * 8 + (x & 7));
         touch(x >> 3, y >> 3, x >> 3, y >> 3);
     }

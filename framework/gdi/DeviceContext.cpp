@@ -50,8 +50,8 @@ void DeviceContext::fillRect(int x, int y, int width, int height, uint32_t pixel
     if (r.empty()) return;
     Surface::FillRecord& fill = surface_.fillRecord();
     // The same fill as last time: only what was drawn over it since can differ.
-    const bool repeat = fill.valid && fill.pixel == pixel && fill.area.left == r.left && fill.area.top == r.top &&
-                        fill.area.right == r.right && fill.area.bottom == r.bottom;
+    const bool repeat = fill.valid && fill.pixel == pixel && fill.area.left == r.left && fill.area.top == r.top
+                        && fill.area.right == r.right && fill.area.bottom == r.bottom;
     const PixelRect changed = repeat ? fill.drawn : r;
     for (int row = changed.top; row < changed.bottom; ++row)
         std::fill_n(&view.at(changed.left, row), changed.right - changed.left, pixel);

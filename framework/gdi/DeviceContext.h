@@ -58,14 +58,12 @@ private:
     // stays true while it is selected, and lines need no table lookup.
     PenInfo penInfo_{};
     int x_ = 0, y_ = 0;
-    int bkMode_ = 2;                  // OPAQUE
-    uint32_t textColor_ = 0;          // 0x00BBGGRR
-    uint32_t bkColor_ = 0x00FFFFFF;   // 0x00BBGGRR
+    int bkMode_ = 2;                 // OPAQUE
+    uint32_t textColor_ = 0;         // 0x00BBGGRR
+    uint32_t bkColor_ = 0x00FFFFFF;  // 0x00BBGGRR
     StrokeBatch strokes_;
     PixelRect dirty_{};
 };
 
 // 0x00BBGGRR colour reference to a 0x00RRGGBB pixel.
-constexpr uint32_t PixelFromColorRef(uint32_t c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
+constexpr uint32_t PixelFromColorRef(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }

@@ -29,7 +29,8 @@ GlyphFont::GlyphFont(int pixelSize) {
     library_ = lib;
     std::vector<std::string> files;
     if (const char* own = std::getenv("VEXA_FONT"); own && *own) files.emplace_back(own);
-    for (const char* f : kFontFiles) files.emplace_back(f);
+    for (const char* f : kFontFiles)
+        files.emplace_back(f);
     for (const std::string& file : files) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
@@ -73,8 +74,7 @@ const GlyphFont::Glyph& GlyphFont::glyph(unsigned char code) {
     for (int row = 0; row < g.height; ++row) {
         const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
         for (int col = 0; col < g.width; ++col) {
-            bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (src[col >> 3] >> (7 - (col & 7))) & 1
-                                                          : src[col] >= 128;
+            bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (src[col >> 3] >> (7 - (col & 7))) & 1 : src[col] >= 128;
             g.coverage[static_cast<std::size_t>(row) * g.width + col] = on ? 1 : 0;
         }
     }
@@ -83,7 +83,8 @@ const GlyphFont::Glyph& GlyphFont::glyph(unsigned char code) {
 
 int GlyphFont::textWidth(std::string_view text) {
     int width = 0;
-    for (char c : text) width += glyph(static_cast<unsigned char>(c)).advance;
+    for (char c : text)
+        width += glyph(static_cast<unsigned char>(c)).advance;
     return width;
 }
 

@@ -5,30 +5,24 @@
 
 #include <algorithm>
 
-void DrawThinLine(const PixelSurface& surface, int x0, int y0, int x1, int y1, uint32_t pixel)
-{
-    if (!surface.pixels)
-        return;
+void DrawThinLine(const PixelSurface& surface, int x0, int y0, int x1, int y1, uint32_t pixel) {
+    if (!surface.pixels) return;
     ThinLineWalk(x0, y0, x1, y1, surface.bounds()).forEach([&](int x, int y) { surface.at(x, y) = pixel; });
 }
 
-void DrawWideLine(const PixelSurface& surface, int x0, int y0, int x1, int y1, int width, uint32_t pixel)
-{
+void DrawWideLine(const PixelSurface& surface, int x0, int y0, int x1, int y1, int width, uint32_t pixel) {
     if (width <= 1) {
         DrawThinLine(surface, x0, y0, x1, y1, pixel);
         return;
     }
-    if (!surface.pixels)
-        return;
+    if (!surface.pixels) return;
     WideLineSpans(x0, y0, x1, y1, width).forEachSpan(surface.bounds(), [&](int y, int left, int right) {
         std::fill_n(&surface.at(left, y), right - left + 1, pixel);
     });
 }
 
-PixelRect LineBounds(int x0, int y0, int x1, int y1, int width, const PixelRect& clip)
-{
-    if (width <= 1)
-        return ThinLineWalk(x0, y0, x1, y1, clip).bounds();
+PixelRect LineBounds(int x0, int y0, int x1, int y1, int width, const PixelRect& clip) {
+    if (width <= 1) return ThinLineWalk(x0, y0, x1, y1, clip).bounds();
     PixelRect box;
     WideLineSpans(x0, y0, x1, y1, width).forEachSpan(clip, [&](int y, int left, int right) {
         box.unite({left, y, right + 1, y + 1});
@@ -36,11 +30,9 @@ PixelRect LineBounds(int x0, int y0, int x1, int y1, int width, const PixelRect&
     return box;
 }
 
-void StrokeBatch::begin(const PixelSurface& surface, int width, uint32_t pixel)
-{
+void StrokeBatch::begin(const PixelSurface& surface, int width, uint32_t pixel) {
     surface_ = surface;
-    if (!surface_.pixels)
-        surface_.width = surface_.height = 0;
+    if (!surface_.pixels) surface_.width = surface_.height = 0;
     width_ = width;
     pixel_ = pixel;
     active_ = true;
@@ -49,10 +41,8 @@ void StrokeBatch::begin(const PixelSurface& surface, int width, uint32_t pixel)
     stamps_.setLayout(mask_.tilesPerRow());
 }
 
-void StrokeBatch::add(int x0, int y0, int x1, int y1)
-{
-    if (!active_ || surface_.width <= 0 || surface_.height <= 0)
-        return;
+void StrokeBatch::add(int x0, int y0, int x1, int y1) {
+    if (!active_ || surface_.width <= 0 || surface_.height <= 0) return;
     const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
     if (!StrokeStampCache::fits(dx, dy, width_)) {
         addSpans(x0, y0, x1, y1);
@@ -83,8 +73,7 @@ void StrokeBatch::add(int x0, int y0, int x1, int y1)
     mask_.touch(tx0, ty0, tx1, ty1);
 }
 
-void StrokeBatch::applyPending()
-{
+void StrokeBatch::applyPending() {
     const uint64_t* bits = stamps_.bits() + pending_.first;
     const int32_t* offsets = stamps_.offsets() + pending_.first;
     for (uint32_t k = 0; k < pending_.count; k += StrokeStampCache::kGroup)
@@ -93,37 +82,32 @@ void StrokeBatch::applyPending()
     pending_.count = 0;
 }
 
-void StrokeBatch::addClippedStamp(const StrokeStampCache::Stamp& stamp, int x0, int y0)
-{
+void StrokeBatch::addClippedStamp(const StrokeStampCache::Stamp& stamp, int x0, int y0) {
     const uint64_t* bits = stamps_.bits() + stamp.first;
     const int8_t* tileXY = stamps_.tiles() + 2 * size_t(stamp.first);
     const int bx = x0 >> 3, by = y0 >> 3;
     for (uint32_t k = 0; k < stamp.count; ++k) {
         const int tx = bx + tileXY[2 * k], ty = by + tileXY[2 * k + 1];
-        if (tx < 0 || tx >= mask_.tilesPerRow() || ty < 0 || ty >= mask_.tileRows())
-            continue;
+        if (tx < 0 || tx >= mask_.tilesPerRow() || ty < 0 || ty >= mask_.tileRows()) continue;
         mask_.tiles()[static_cast<size_t>(ty) * mask_.tilesPerRow() + tx] |= bits[k];
         mask_.touch(tx, ty, tx, ty);
     }
 }
 
-void StrokeBatch::addSpans(int x0, int y0, int x1, int y1)
-{
+void StrokeBatch::addSpans(int x0, int y0, int x1, int y1) {
     if (width_ <= 1) {
         ThinLineWalk(x0, y0, x1, y1, surface_.bounds()).forEach([&](int x, int y) { mask_.setPixel(x, y); });
         return;
     }
-    WideLineSpans(x0, y0, x1, y1, width_).forEachSpan(
-        surface_.bounds(), [&](int y, int left, int right) { mask_.setSpan(y, left, right); });
+    WideLineSpans(x0, y0, x1, y1, width_).forEachSpan(surface_.bounds(), [&](int y, int left, int right) {
+        mask_.setSpan(y, left, right);
+    });
 }
 
-PixelRect StrokeBatch::flush()
-{
-    if (!active_)
-        return {};
+PixelRect StrokeBatch::flush() {
+    if (!active_) return {};
     active_ = false;
-    if (surface_.width <= 0 || surface_.height <= 0)
-        return {};
+    if (surface_.width <= 0 || surface_.height <= 0) return {};
     applyPending();
     return mask_.paint(surface_, pixel_);
 }

@@ -75,6 +75,7 @@ void PenTable::removeSelection(HPEN pen) {
 
 std::size_t PenTable::livePens() const {
     std::size_t n = 0;
-    for (const Slot& s : slots_) n += s.live && !s.stock;
+    for (const Slot& s : slots_)
+        n += s.live && !s.stock;
     return n;
 }

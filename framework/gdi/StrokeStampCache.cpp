@@ -17,16 +17,13 @@ constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
 }  // namespace
 
-void StrokeStampCache::setLayout(int tilesPerRow)
-{
-    if (tilesPerRow == tilesPerRow_)
-        return;
+void StrokeStampCache::setLayout(int tilesPerRow) {
+    if (tilesPerRow == tilesPerRow_) return;
     tilesPerRow_ = tilesPerRow;
     clear();
 }
 
-void StrokeStampCache::clear()
-{
+void StrokeStampCache::clear() {
     // Room for everything the limits allow, taken once: a turning figure keeps
     // making new stamps, and making them must not allocate in the middle of a
     // frame. Pages never written to cost no memory.
@@ -50,30 +47,23 @@ void StrokeStampCache::clear()
     builtFirst_ = builtCount_ = 0;
 }
 
-const StrokeStampCache::Stamp* StrokeStampCache::findSlow(int dx, int dy, int width, int ax, int ay)
-{
-    if (tilesPerRow_ < 0 || tilesPerRow_ > kMaxTilesPerRow)
-        return nullptr;
+const StrokeStampCache::Stamp* StrokeStampCache::findSlow(int dx, int dy, int width, int ax, int ay) {
+    if (tilesPerRow_ < 0 || tilesPerRow_ > kMaxTilesPerRow) return nullptr;
     int32_t d = findDelta(dx, dy, width);
-    if (d < 0)
-        d = addDelta(dx, dy, width);
+    if (d < 0) d = addDelta(dx, dy, width);
     buildStamp(d, ax, ay);
     return &stamps_[static_cast<size_t>(d) * 64 + ay * 8 + ax];
 }
 
-int32_t StrokeStampCache::findDelta(int dx, int dy, int width) const
-{
+int32_t StrokeStampCache::findDelta(int dx, int dy, int width) const {
     for (size_t i = slotOf(dx, dy, width);; i = (i + 1) & (kTableSize - 1)) {
         const Slot& slot = table_[i];
-        if (slot.width == 0)
-            return -1;
-        if (slot.dx == dx && slot.dy == dy && slot.width == width)
-            return slot.delta;
+        if (slot.width == 0) return -1;
+        if (slot.dx == dx && slot.dy == dy && slot.width == width) return slot.delta;
     }
 }
 
-int32_t StrokeStampCache::addDelta(int dx, int dy, int width)
-{
+int32_t StrokeStampCache::addDelta(int dx, int dy, int width) {
     WideLineSpans spans(0, 0, dx, dy, width);
     const int top = static_cast<int>(spans.top()), bottom = static_cast<int>(spans.bottom());
     int left = 0, right = 0;  // the start pixel is always lit
@@ -105,8 +95,7 @@ int32_t StrokeStampCache::addDelta(int dx, int dy, int width)
     uint64_t* grid = grids_.data() + delta.gridFirst;
     for (int y = top; y <= bottom; ++y) {
         const int l = spans_[2 * size_t(y - top)], r = spans_[2 * size_t(y - top) + 1];
-        if (l > r)
-            continue;
+        if (l > r) continue;
         uint64_t* gridRow = grid + static_cast<size_t>((y >> 3) - delta.ty0) * gridWidth;
         const int shift = (y & 7) * 8;
         for (int tx = l >> 3; tx <= r >> 3; ++tx) {
@@ -151,13 +140,11 @@ int32_t StrokeStampCache::addDelta(int dx, int dy, int width)
 
 // Drops the oldest stamps until `entries` fit at head_. Live stamps follow
 // head_ round the ring, oldest first, and none runs past the ring's end.
-void StrokeStampCache::makeRoom(size_t entries)
-{
+void StrokeStampCache::makeRoom(size_t entries) {
     const auto dropOldestFrom = [&](size_t from, size_t to) {
         while (builtCount_) {
             Stamp& oldest = stamps_[built_[builtFirst_]];
-            if (oldest.first < from || oldest.first >= to)
-                return;
+            if (oldest.first < from || oldest.first >= to) return;
             oldest.count = oldest.padded = 0;
             builtFirst_ = (builtFirst_ + 1) % (kMaxDeltas * 64);
             --builtCount_;
@@ -171,8 +158,7 @@ void StrokeStampCache::makeRoom(size_t entries)
     dropOldestFrom(head_, head_ + entries);
 }
 
-void StrokeStampCache::buildStamp(int32_t d, int ax, int ay)
-{
+void StrokeStampCache::buildStamp(int32_t d, int ax, int ay) {
     const Delta& delta = deltas_[d];
     makeRoom(delta.maxCount + kGroup);
 
@@ -198,10 +184,9 @@ void StrokeStampCache::buildStamp(int32_t d, int ax, int ay)
         const int ty = delta.ty0 + r;
         for (int c = columns[r].first; c <= columns[r].last; ++c) {
             // The row above takes two shifts, so that ay == 0 never shifts by 64.
-            const uint64_t bits
-                = (shiftRight(gridRow, c) << down) | (shiftRight(gridRow - gridWidth, c) >> (63 - down) >> 1);
-            if (!bits)
-                continue;
+            const uint64_t bits =
+                (shiftRight(gridRow, c) << down) | (shiftRight(gridRow - gridWidth, c) >> (63 - down) >> 1);
+            if (!bits) continue;
             const int tx = delta.tx0 + c;
             bits_[k] = bits;
             offsets_[k] = ty * tilesPerRow_ + tx;

@@ -27,10 +27,9 @@ public:
 
     // Deltas and widths small enough to be worth a stamp; larger strokes
     // would mostly cost memory and are drawn directly.
-    static bool fits(int64_t dx, int64_t dy, int width)
-    {
+    static bool fits(int64_t dx, int64_t dy, int width) {
         return width > 1 && width <= kMaxWidth && dx >= -kMaxDelta && dx <= kMaxDelta && dy >= -kMaxDelta
-            && dy <= kMaxDelta;
+               && dy <= kMaxDelta;
     }
 
     // Offsets depend on the mask's row length; a new one drops every stamp.
@@ -39,29 +38,26 @@ public:
     // The stamp of a stroke (dx, dy) of this width whose start pixel sits at
     // (ax, ay) inside its tile, built if need be; null when the layout cannot
     // take stamps. Building may drop any other stamp.
-    const Stamp* find(int dx, int dy, int width, int ax, int ay)
-    {
+    const Stamp* find(int dx, int dy, int width, int ax, int ay) {
         const Stamp* stamp = lookup(dx, dy, width, ax, ay);
         return stamp ? stamp : findSlow(dx, dy, width, ax, ay);
     }
 
     // The stamp if it is already built, without changing the cache.
-    const Stamp* lookup(int dx, int dy, int width, int ax, int ay) const
-    {
+    const Stamp* lookup(int dx, int dy, int width, int ax, int ay) const {
         for (size_t i = slotOf(dx, dy, width);; i = (i + 1) & (kTableSize - 1)) {
             const Slot& slot = table_[i];
             if (slot.dx == dx && slot.dy == dy && slot.width == width) {
                 const Stamp* stamp = &stamps_[static_cast<size_t>(slot.delta) * 64 + ay * 8 + ax];
                 return stamp->count ? stamp : nullptr;
             }
-            if (slot.width == 0)
-                return nullptr;
+            if (slot.width == 0) return nullptr;
         }
     }
 
     const uint64_t* bits() const { return bits_.get(); }
     const int32_t* offsets() const { return offsets_.get(); }  // ty * tilesPerRow + tx
-    const int8_t* tiles() const { return tiles_.get(); }        // tx, ty pairs
+    const int8_t* tiles() const { return tiles_.get(); }       // tx, ty pairs
 
 private:
     static constexpr int kMaxDelta = 256;
@@ -87,8 +83,7 @@ private:
         uint8_t first, last;
     };
 
-    static size_t slotOf(int dx, int dy, int width)
-    {
+    static size_t slotOf(int dx, int dy, int width) {
         uint64_t key = (uint64_t(uint32_t(dx)) << 32) ^ uint32_t(dy) ^ (uint64_t(uint32_t(width)) << 20);
         key *= 0x9E3779B97F4A7C15ull;
         return static_cast<size_t>(key >> 53) & (kTableSize - 1);
@@ -111,7 +106,7 @@ private:
     // keeps turning, so the oldest stamps are the ones least likely to be
     // drawn again. Entries outside live stamps are never read, so the arrays
     // are left uninitialised.
-    size_t head_ = 0;  // where the next stamp goes
+    size_t head_ = 0;                    // where the next stamp goes
     std::unique_ptr<uint32_t[]> built_;  // live stamps' indices, oldest first, a ring too
     size_t builtFirst_ = 0, builtCount_ = 0;
     std::unique_ptr<uint64_t[]> bits_;

@@ -8,11 +8,9 @@ namespace {
 using i128 = __int128;
 
 // Floor and ceiling of n / d for d > 0 and n >= 0.
-int64_t clampedQuotient(i128 n, i128 d, bool roundUp)
-{
+int64_t clampedQuotient(i128 n, i128 d, bool roundUp) {
     i128 q = n / d;
-    if (roundUp && q * d != n)
-        ++q;
+    if (roundUp && q * d != n) ++q;
     const i128 limit = INT64_MAX / 4;
     return static_cast<int64_t>(q > limit ? limit : q);
 }
@@ -24,8 +22,7 @@ int64_t clampedQuotient(i128 n, i128 d, bool roundUp)
 // down in magnitude (towards minus infinity for a forward minor step) and
 // bias = 0 rounds them up in magnitude (towards minus infinity for a
 // backward minor step).
-ThinLineWalk::ThinLineWalk(int x0, int y0, int x1, int y1, const PixelRect& clip)
-{
+ThinLineWalk::ThinLineWalk(int x0, int y0, int x1, int y1, const PixelRect& clip) {
     const int64_t dx = int64_t(x1) - x0;
     const int64_t dy = int64_t(y1) - y0;
     xMajor_ = std::llabs(dx) >= std::llabs(dy);
@@ -33,8 +30,7 @@ ThinLineWalk::ThinLineWalk(int x0, int y0, int x1, int y1, const PixelRect& clip
     const int64_t dMinor = xMajor_ ? dy : dx;
     const int64_t D = std::llabs(dMajor);
     const int64_t a = std::llabs(dMinor);
-    if (D == 0 || clip.empty())
-        return;
+    if (D == 0 || clip.empty()) return;
     majorStep_ = dMajor > 0 ? 1 : -1;
     minorStep_ = dMinor >= 0 ? 1 : -1;
     const int64_t bias = dMinor >= 0 ? 1 : 0;
@@ -57,18 +53,14 @@ ThinLineWalk::ThinLineWalk(int x0, int y0, int x1, int y1, const PixelRect& clip
     // Offsets m the minor coordinate may take; m(i) never decreases.
     const int64_t mLo = minorStep_ > 0 ? lo1 - start1 : start1 - hi1;
     const int64_t mHi = minorStep_ > 0 ? hi1 - start1 : start1 - lo1;
-    if (mHi < 0 || first > last)
-        return;
+    if (mHi < 0 || first > last) return;
     const i128 twoD = i128(2) * D;
     if (mLo > 0) {
-        if (a == 0)
-            return;
+        if (a == 0) return;
         first = std::max(first, clampedQuotient(twoD * mLo - D + bias, i128(2) * a, true));
     }
-    if (a != 0)
-        last = std::min(last, clampedQuotient(twoD * (i128(mHi) + 1) - D + bias - 1, i128(2) * a, false));
-    if (first > last)
-        return;
+    if (a != 0) last = std::min(last, clampedQuotient(twoD * (i128(mHi) + 1) - D + bias - 1, i128(2) * a, false));
+    if (first > last) return;
 
     const i128 n0 = i128(2) * first * a + D - bias;
     const i128 n1 = i128(2) * last * a + D - bias;
@@ -82,10 +74,8 @@ ThinLineWalk::ThinLineWalk(int x0, int y0, int x1, int y1, const PixelRect& clip
     errorWrap_ = static_cast<int64_t>(twoD);
 }
 
-PixelRect ThinLineWalk::bounds() const
-{
-    if (count_ == 0)
-        return {};
+PixelRect ThinLineWalk::bounds() const {
+    if (count_ == 0) return {};
     const int64_t x0 = xMajor_ ? major_ : minor_, y0 = xMajor_ ? minor_ : major_;
     const int64_t x1 = xMajor_ ? lastMajor_ : lastMinor_, y1 = xMajor_ ? lastMinor_ : lastMajor_;
     return {static_cast<int>(std::min(x0, x1)), static_cast<int>(std::min(y0, y1)),

@@ -20,8 +20,7 @@ public:
 
     // Calls plot(x, y) for each clipped pixel in walk order.
     template <class Plot>
-    void forEach(Plot&& plot) const
-    {
+    void forEach(Plot&& plot) const {
         int64_t major = major_, minor = minor_, error = error_;
         for (int64_t k = 0; k < count_; ++k) {
             if (xMajor_)

@@ -13,18 +13,15 @@ i128 floorDiv(i128 n, i128 d)  // d > 0
     if (n >= INT64_MIN && n <= INT64_MAX && d <= INT64_MAX) {
         const int64_t n64 = static_cast<int64_t>(n), d64 = static_cast<int64_t>(d);
         int64_t q = n64 / d64;
-        if (n64 % d64 < 0)
-            --q;
+        if (n64 % d64 < 0) --q;
         return q;
     }
     i128 q = n / d;
-    if (n % d < 0)
-        --q;
+    if (n % d < 0) --q;
     return q;
 }
 
-u128 isqrt128(u128 n)
-{
+u128 isqrt128(u128 n) {
     u128 k = static_cast<u128>(std::sqrt(static_cast<long double>(n)));
     while (k * k > n)
         --k;
@@ -33,8 +30,7 @@ u128 isqrt128(u128 n)
     return k;
 }
 
-int64_t isqrt64(int64_t n)
-{
+int64_t isqrt64(int64_t n) {
     int64_t k = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
     while (k > 0 && k * k > n)
         --k;
@@ -45,8 +41,7 @@ int64_t isqrt64(int64_t n)
 
 }  // namespace
 
-void WideLineSpans::FloorSteps::start(i128 n, i128 divisor, i128 step)
-{
+void WideLineSpans::FloorSteps::start(i128 n, i128 divisor, i128 step) {
     d = divisor;
     q = floorDiv(n, d);
     r = n - q * d;
@@ -55,16 +50,20 @@ void WideLineSpans::FloorSteps::start(i128 n, i128 divisor, i128 step)
 }
 
 WideLineSpans::WideLineSpans(int x0, int y0, int x1, int y1, int width)
-    : x0_(x0), y0_(y0), x1_(x1), y1_(y1), dx_(int64_t(x1) - x0), dy_(int64_t(y1) - y0),
-      w2_(int64_t(width) * width), reach_(width / 2)
-{
+    : x0_(x0),
+      y0_(y0),
+      x1_(x1),
+      y1_(y1),
+      dx_(int64_t(x1) - x0),
+      dy_(int64_t(y1) - y0),
+      w2_(int64_t(width) * width),
+      reach_(width / 2) {
     len2_ = i128(dx_) * dx_ + i128(dy_) * dy_;
     top_ = std::min(y0_, y1_) - reach_;
     bottom_ = std::max(y0_, y1_) + reach_;
     for (int64_t e = 0; e < kTableRows && e <= reach_; ++e)
         halfWidths_[e] = static_cast<int>(isqrt64((w2_ - 4 * e * e) / 4));
-    if (len2_ == 0)
-        return;
+    if (len2_ == 0) return;
     k_ = static_cast<i128>(isqrt128(static_cast<u128>(w2_) * static_cast<u128>(len2_) / 4));
 
     // Rows where a fixed condition on the row alone decides the band.
@@ -83,14 +82,10 @@ WideLineSpans::WideLineSpans(int x0, int y0, int x1, int y1, int width)
     projSteps_ = dx_ != 0;
 }
 
-int64_t WideLineSpans::discHalfWidth(int64_t e) const
-{
-    if (e < 0)
-        e = -e;
-    if (e > reach_)
-        return -1;
-    if (e < kTableRows)
-        return halfWidths_[e];
+int64_t WideLineSpans::discHalfWidth(int64_t e) const {
+    if (e < 0) e = -e;
+    if (e > reach_) return -1;
+    if (e < kTableRows) return halfWidths_[e];
     return isqrt64((w2_ - 4 * e * e) / 4);
 }
 
@@ -99,11 +94,9 @@ int64_t WideLineSpans::discHalfWidth(int64_t e) const
 //   0 <= u*dx + e*dy <= len^2   (projection onto the segment).
 // Multiplying each by the sign of its u coefficient gives bounds on u of the
 // form floor(linear(e) / |coefficient|).
-void WideLineSpans::seek(int64_t y)
-{
+void WideLineSpans::seek(int64_t y) {
     y_ = y;
-    if (len2_ == 0)
-        return;
+    if (len2_ == 0) return;
     const i128 e = y - y0_;
     if (crossSteps_) {
         const i128 s = dy_ > 0 ? 1 : -1, ady = dy_ > 0 ? dy_ : -dy_;
@@ -118,8 +111,7 @@ void WideLineSpans::seek(int64_t y)
     }
 }
 
-void WideLineSpans::next()
-{
+void WideLineSpans::next() {
     ++y_;
     if (crossSteps_) {
         crossLo_.next();
@@ -131,8 +123,7 @@ void WideLineSpans::next()
     }
 }
 
-bool WideLineSpans::span(int64_t& left, int64_t& right) const
-{
+bool WideLineSpans::span(int64_t& left, int64_t& right) const {
     int64_t lo = std::numeric_limits<int64_t>::max(), hi = std::numeric_limits<int64_t>::min();
     const int64_t hA = discHalfWidth(y_ - y0_);
     if (hA >= 0) {

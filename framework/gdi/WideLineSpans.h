@@ -29,21 +29,17 @@ public:
 
     // Calls fn(y, left, right) for each non-empty row run clipped to clip.
     template <class Fn>
-    void forEachSpan(const PixelRect& clip, Fn&& fn)
-    {
+    void forEachSpan(const PixelRect& clip, Fn&& fn) {
         const int64_t first = std::max<int64_t>(top_, clip.top);
         const int64_t last = std::min<int64_t>(bottom_, int64_t(clip.bottom) - 1);
-        if (first > last || clip.left >= clip.right)
-            return;
+        if (first > last || clip.left >= clip.right) return;
         seek(first);
         for (int64_t y = first; y <= last; ++y, next()) {
             int64_t l, r;
-            if (!span(l, r))
-                continue;
+            if (!span(l, r)) continue;
             l = std::max<int64_t>(l, clip.left);
             r = std::min<int64_t>(r, int64_t(clip.right) - 1);
-            if (l <= r)
-                fn(static_cast<int>(y), static_cast<int>(l), static_cast<int>(r));
+            if (l <= r) fn(static_cast<int>(y), static_cast<int>(l), static_cast<int>(r));
         }
     }
 
@@ -54,8 +50,7 @@ private:
     struct FloorSteps {
         i128 q = 0, r = 0, d = 1, dq = 0, dr = 0;
         void start(i128 n, i128 divisor, i128 step);
-        void next()
-        {
+        void next() {
             q += dq;
             r += dr;
             if (r >= d) {

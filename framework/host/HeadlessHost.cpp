@@ -17,14 +17,16 @@ void eraseValue(std::vector<T>& items, const T& value) {
 }
 
 LPARAM pointParam(CPoint p) {
-    return MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(p.x)), static_cast<WORD>(static_cast<std::int16_t>(p.y)));
+    return MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(p.x)),
+                      static_cast<WORD>(static_cast<std::int16_t>(p.y)));
 }
 }  // namespace
 
 HeadlessHost::HeadlessHost() { AfxSetHost(this); }
 
 HeadlessHost::~HeadlessHost() {
-    for (auto& [wnd, record] : windows_) const_cast<CWnd*>(wnd)->surface().setPresentSink(nullptr);
+    for (auto& [wnd, record] : windows_)
+        const_cast<CWnd*>(wnd)->surface().setPresentSink(nullptr);
     AfxSetHost(nullptr);
 }
 
@@ -100,9 +102,9 @@ bool HeadlessHost::setTimer(CWnd& wnd, UINT_PTR id, UINT milliseconds) {
 }
 
 void HeadlessHost::killTimer(CWnd& wnd, UINT_PTR id) {
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [&](const Timer& t) { return t.wnd == &wnd && t.id == id; }),
-                  timers_.end());
+    timers_.erase(
+        std::remove_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.wnd == &wnd && t.id == id; }),
+        timers_.end());
 }
 
 void HeadlessHost::setStatusPaneText(CWnd& statusBar, int pane, const std::string& text) {
@@ -184,12 +186,8 @@ bool HeadlessHost::printSetup(CWnd*, PrintJob& job) {
         job.pageWidth = pageWidth;
         job.pageHeight = pageHeight;
         return true;
-    case PrintSetupAnswer::Cancel:
-        job.error.clear();
-        return false;
-    case PrintSetupAnswer::NoPrinter:
-        job.error = "No printer is available.";
-        return false;
+    case PrintSetupAnswer::Cancel: job.error.clear(); return false;
+    case PrintSetupAnswer::NoPrinter: job.error = "No printer is available."; return false;
     }
     return false;
 }
@@ -258,7 +256,8 @@ void HeadlessHost::keyDown(UINT virtualKey, BYTE modifiers, bool repeat) {
     const Window* record = window(*target);
     if (modifiers == FALT && virtualKey == VK_F4) {
         CWnd* top = target;
-        while (top->GetParent() && !(record && record->dialog)) top = top->GetParent();
+        while (top->GetParent() && !(record && record->dialog))
+            top = top->GetParent();
         requestClose(top);
         return;
     }

@@ -36,9 +36,9 @@ struct WindowCreateInfo {
 enum class FileDialogKind { Open, Save };
 
 struct PrintJob {
-    bool showDialog = true;      // false: print at once on the chosen printer
-    std::string printerName;     // empty: the default printer
-    std::string driverName;      // "PDF": write a PDF file named by portName
+    bool showDialog = true;   // false: print at once on the chosen printer
+    std::string printerName;  // empty: the default printer
+    std::string driverName;   // "PDF": write a PDF file named by portName
     std::string portName;
     std::string documentName;
     int fromPage = 1;

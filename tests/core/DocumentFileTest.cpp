@@ -121,8 +121,8 @@ TEST_F(DocumentFileTest, AFailedSaveNamesThePathAndLeavesThingsAsTheyWere) {
     } rows[] = {
         {"parent is a plain file", plain + "/x.vx", "Cannot save " + plain + "/x.vx: Not a directory."},
         {"target is a folder", folder, "Cannot save " + folder + ": it is a folder."},
-        {"missing folder", temp.file("none/x.vx"), "Cannot save " + temp.file("none/x.vx") +
-                                                       ": No such file or directory."},
+        {"missing folder", temp.file("none/x.vx"),
+         "Cannot save " + temp.file("none/x.vx") + ": No such file or directory."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -153,7 +153,7 @@ TEST_F(DocumentFileTest, SavingThroughALinkReplacesTheFileItNames) {
     EXPECT_TRUE(SaveFromMenu(link).empty());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadFile(target), "saved");
-    struct stat st{};
+    struct stat st {};
     ::stat(target.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }

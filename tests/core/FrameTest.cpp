@@ -50,9 +50,9 @@ TEST_F(FrameTest, EditAndPaneAcceleratorsDoNothingAndNeverReachTheView) {
         UINT key;
         BYTE modifiers;
     } dead[] = {
-        {"Ctrl+Z", 'Z', FCONTROL},       {"Alt+Backspace", VK_BACK, FALT}, {"Ctrl+X", 'X', FCONTROL},
-        {"Shift+Delete", VK_DELETE, FSHIFT}, {"Ctrl+C", 'C', FCONTROL},   {"Ctrl+Insert", VK_INSERT, FCONTROL},
-        {"Ctrl+V", 'V', FCONTROL},       {"Shift+Insert", VK_INSERT, FSHIFT}, {"F6", VK_F6, 0},
+        {"Ctrl+Z", 'Z', FCONTROL},           {"Alt+Backspace", VK_BACK, FALT},    {"Ctrl+X", 'X', FCONTROL},
+        {"Shift+Delete", VK_DELETE, FSHIFT}, {"Ctrl+C", 'C', FCONTROL},           {"Ctrl+Insert", VK_INSERT, FCONTROL},
+        {"Ctrl+V", 'V', FCONTROL},           {"Shift+Insert", VK_INSERT, FSHIFT}, {"F6", VK_F6, 0},
         {"Shift+F6", VK_F6, FSHIFT},
     };
     for (const auto& combo : dead) {

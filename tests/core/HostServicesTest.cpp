@@ -1,7 +1,7 @@
 #include "TestShell.h"
 
-#include <cerrno>
 #include <sys/wait.h>
+#include <cerrno>
 
 namespace coretest {
 namespace {
@@ -85,7 +85,8 @@ TEST(SpawnDetached, StartsWithoutAShellAndLeavesNoChildBehind) {
     errno = 0;
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
-    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) ::usleep(10000);
+    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
+        ::usleep(10000);
     EXPECT_TRUE(std::filesystem::exists(marker));
     std::filesystem::remove(marker);
 }

@@ -30,7 +30,8 @@ protected:
 
 TEST(RecentFiles, NewestFirstAnExistingEntryMovesToTheFrontAtMostSize) {
     RecentFileList list(3);
-    for (const char* path : {"/a", "/b", "/c", "/a", "/d"}) list.add(path);
+    for (const char* path : {"/a", "/b", "/c", "/a", "/d"})
+        list.add(path);
     EXPECT_EQ(list.files(), (std::vector<std::string>{"/d", "/a", "/c"}));
 }
 

@@ -1,9 +1,9 @@
 #include "TestShell.h"
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace coretest {
 
@@ -86,8 +86,8 @@ END_MESSAGE_MAP()
 BOOL TestApp::InitInstance() {
     SetRegistryKey("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(4);
-    AddDocTemplate(new CSingleDocTemplate(kResource, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestFrame),
-                                          RUNTIME_CLASS(TestView)));
+    AddDocTemplate(
+        new CSingleDocTemplate(kResource, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestFrame), RUNTIME_CLASS(TestView)));
     CCommandLineInfo info;
     ParseCommandLine(info);
     if (!ProcessShellCommand(info)) return FALSE;
@@ -112,18 +112,28 @@ void RegisterResources() {
     r.addString(ID_INDICATOR_CAPS, "CAP");
     r.addString(ID_INDICATOR_NUM, "NUM");
     r.addString(ID_INDICATOR_SCRL, "SCRL");
-    r.addMenu(kResource, {MenuItem{"menu", 0, {MenuItem{}, MenuItem{"E&xit", ID_APP_EXIT, {}},
-                                                MenuItem{"&About vexa...", ID_APP_ABOUT, {}}}}});
+    r.addMenu(
+        kResource,
+        {MenuItem{"menu",
+                  0,
+                  {MenuItem{}, MenuItem{"E&xit", ID_APP_EXIT, {}}, MenuItem{"&About vexa...", ID_APP_ABOUT, {}}}}});
     const BYTE v = FVIRTKEY;
     r.addAccelerators(kResource, {
-        {'N', v | FCONTROL, ID_FILE_NEW},       {'O', v | FCONTROL, ID_FILE_OPEN},
-        {'S', v | FCONTROL, ID_FILE_SAVE},      {'P', v | FCONTROL, ID_FILE_PRINT},
-        {'Z', v | FCONTROL, ID_EDIT_UNDO},      {'X', v | FCONTROL, ID_EDIT_CUT},
-        {'C', v | FCONTROL, ID_EDIT_COPY},      {'V', v | FCONTROL, ID_EDIT_PASTE},
-        {VK_BACK, v | FALT, ID_EDIT_UNDO},      {VK_DELETE, v | FSHIFT, ID_EDIT_CUT},
-        {VK_INSERT, v | FCONTROL, ID_EDIT_COPY}, {VK_INSERT, v | FSHIFT, ID_EDIT_PASTE},
-        {VK_F6, v, ID_NEXT_PANE},               {VK_F6, v | FSHIFT, ID_PREV_PANE},
-    });
+                                     {'N', v | FCONTROL, ID_FILE_NEW},
+                                     {'O', v | FCONTROL, ID_FILE_OPEN},
+                                     {'S', v | FCONTROL, ID_FILE_SAVE},
+                                     {'P', v | FCONTROL, ID_FILE_PRINT},
+                                     {'Z', v | FCONTROL, ID_EDIT_UNDO},
+                                     {'X', v | FCONTROL, ID_EDIT_CUT},
+                                     {'C', v | FCONTROL, ID_EDIT_COPY},
+                                     {'V', v | FCONTROL, ID_EDIT_PASTE},
+                                     {VK_BACK, v | FALT, ID_EDIT_UNDO},
+                                     {VK_DELETE, v | FSHIFT, ID_EDIT_CUT},
+                                     {VK_INSERT, v | FCONTROL, ID_EDIT_COPY},
+                                     {VK_INSERT, v | FSHIFT, ID_EDIT_PASTE},
+                                     {VK_F6, v, ID_NEXT_PANE},
+                                     {VK_F6, v | FSHIFT, ID_PREV_PANE},
+                                 });
     r.setVersion(VersionInfo{"1.0.0.1", "1.0.0.1", {}});
 }
 
@@ -183,7 +193,8 @@ int ShellTest::RunMain(std::vector<std::string> args) {
     std::vector<std::string> words{"vexa"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
+    for (std::string& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
     return AfxWinMain(host, static_cast<int>(words.size()), argv.data());
 }
@@ -194,7 +205,8 @@ std::string ShellTest::SettingsPath() const {
 
 std::vector<std::string> ShellTest::MessageTexts() const {
     std::vector<std::string> texts;
-    for (const auto& box : host.messageBoxes) texts.push_back(box.text);
+    for (const auto& box : host.messageBoxes)
+        texts.push_back(box.text);
     return texts;
 }
 

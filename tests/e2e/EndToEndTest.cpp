@@ -98,7 +98,8 @@ public:
     int CountInView(uint32_t color, int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int yy = y0; yy < y1; ++yy)
-            for (int xx = x0; xx < x1; ++xx) n += At(xx, yy) == color;
+            for (int xx = x0; xx < x1; ++xx)
+                n += At(xx, yy) == color;
         return n;
     }
 
@@ -131,7 +132,8 @@ public:
         x.click(frame, 20, 10);
         ASSERT_NE(WaitOtherWindow(), 0u) << "the menu did not open";
         std::this_thread::sleep_for(200ms);
-        for (int i = 0; i < downs; ++i) x.key(XK_Down);
+        for (int i = 0; i < downs; ++i)
+            x.key(XK_Down);
         x.key(XK_Return);
     }
 
@@ -153,8 +155,7 @@ public:
 
 TEST_F(VexaWindow, InitialPicture) {
     Start();
-    std::printf("start-up to first picture: %.0f ms\n",
-                std::chrono::duration<double, std::milli>(startup).count());
+    std::printf("start-up to first picture: %.0f ms\n", std::chrono::duration<double, std::milli>(startup).count());
     for (auto [vx, vy] : {std::pair{187, 137}, {612, 137}, {187, 562}, {612, 562}})
         EXPECT_EQ(At(vx, vy), kCube) << vx << "," << vy;
     EXPECT_EQ(At(550, 350), kAxes);
@@ -308,7 +309,8 @@ std::string Output(const std::string& command) {
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
         size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
         pclose(pipe);
     }
     return out;

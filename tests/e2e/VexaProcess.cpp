@@ -1,16 +1,16 @@
 #include "VexaProcess.h"
 
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <spawn.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 VexaProcess::VexaProcess(const std::string& display, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& extraEnvironment) {
@@ -19,8 +19,12 @@ VexaProcess::VexaProcess(const std::string& display, const std::vector<std::stri
     const std::string runtime = home_ + "/runtime";
     mkdir(runtime.c_str(), 0700);
     std::vector<std::string> env = {
-        "DISPLAY=" + display,       "QT_QPA_PLATFORM=xcb",          "HOME=" + home_,
-        "XDG_RUNTIME_DIR=" + runtime, "XDG_CONFIG_HOME=" + home_ + "/config", "PATH=/usr/bin:/bin",
+        "DISPLAY=" + display,
+        "QT_QPA_PLATFORM=xcb",
+        "HOME=" + home_,
+        "XDG_RUNTIME_DIR=" + runtime,
+        "XDG_CONFIG_HOME=" + home_ + "/config",
+        "PATH=/usr/bin:/bin",
         "LANG=C.UTF-8",
     };
     // A variable given again replaces the default.
@@ -32,9 +36,11 @@ VexaProcess::VexaProcess(const std::string& display, const std::vector<std::stri
     std::vector<std::string> args = {VEXA_BINARY};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
+    for (auto& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
     const std::string errFile = home_ + "/stderr.txt";
     posix_spawn_file_actions_t actions;

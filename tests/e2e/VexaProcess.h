@@ -1,10 +1,10 @@
 #pragma once
 // The real vexa binary started for a test, in a private home and runtime
 // folder, with its standard error kept for the test to read.
+#include <sys/types.h>
 #include <chrono>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 class VexaProcess {

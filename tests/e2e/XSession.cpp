@@ -6,14 +6,14 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -28,8 +28,8 @@ XSession::XSession() {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24", "-dpi", "96",
-                          "-noreset", "-nolisten", "tcp", nullptr};
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen",   "0",   "1920x1200x24",
+                          "-dpi", "96",         "-noreset", "-nolisten", "tcp", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -45,7 +45,8 @@ XSession::XSession() {
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
     char c;
-    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
     close(fds[0]);
     if (number.empty()) return;
     name_ = ":" + number;
@@ -76,9 +77,10 @@ std::vector<Window> XSession::windowsOf(pid_t pid) {
         int format;
         unsigned long items, after;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &after, &data) == Success &&
-            data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+        if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data)
+                == Success
+            && data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
             found.push_back(children[i]);
         if (data) XFree(data);
     }
@@ -113,9 +115,11 @@ WindowImage XSession::grab(Window w) {
         uint32_t* row = &image.pixels[static_cast<size_t>(y) * image.width];
         if (x->bits_per_pixel == 32 && x->byte_order == LSBFirst) {
             const auto* src = reinterpret_cast<const uint32_t*>(x->data + static_cast<size_t>(y) * x->bytes_per_line);
-            for (int xx = 0; xx < image.width; ++xx) row[xx] = src[xx] & 0x00FFFFFF;
+            for (int xx = 0; xx < image.width; ++xx)
+                row[xx] = src[xx] & 0x00FFFFFF;
         } else {
-            for (int xx = 0; xx < image.width; ++xx) row[xx] = static_cast<uint32_t>(XGetPixel(x, xx, y)) & 0x00FFFFFF;
+            for (int xx = 0; xx < image.width; ++xx)
+                row[xx] = static_cast<uint32_t>(XGetPixel(x, xx, y)) & 0x00FFFFFF;
         }
     }
     XDestroyImage(x);
@@ -130,7 +134,8 @@ bool XSession::focus(Window w) {
 }
 
 void XSession::key(unsigned long keysym, std::vector<unsigned long> modifiers) {
-    for (unsigned long m : modifiers) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, m), True, CurrentTime);
+    for (unsigned long m : modifiers)
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, m), True, CurrentTime);
     const KeyCode code = XKeysymToKeycode(display_, keysym);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);

@@ -1,11 +1,11 @@
 #pragma once
 // A private X server (Xvfb) for one test, and what a test does on it: find a
 // program's windows, read their pixels, press keys and click.
+#include <sys/types.h>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 // X's own types, without its header's macros (which clash with the test framework's names).

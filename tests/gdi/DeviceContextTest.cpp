@@ -49,7 +49,8 @@ TEST(DeviceContext, RepeatedFillsRedrawOnlyWhatChangedAndLookTheSame) {
     DeviceContext dc(reused.surface);
     for (int frame = 0; frame < 40; ++frame) {
         std::vector<int> points(40);
-        for (int& p : points) p = coord(random);
+        for (int& p : points)
+            p = coord(random);
         auto draw = [&](DeviceContext& c) {
             c.fillRect(0, 0, 180, 140, 0);
             c.selectPen(green);

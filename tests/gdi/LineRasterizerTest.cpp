@@ -16,8 +16,7 @@ using namespace rastertest;
 
 namespace {
 
-std::string Picture(const std::vector<bool>& lit, int w, int h)
-{
+std::string Picture(const std::vector<bool>& lit, int w, int h) {
     std::string out;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x)
@@ -27,38 +26,33 @@ std::string Picture(const std::vector<bool>& lit, int w, int h)
     return out;
 }
 
-std::string Describe(const Segment& s, int width)
-{
+std::string Describe(const Segment& s, int width) {
     char text[96];
     std::snprintf(text, sizeof text, "(%d,%d)-(%d,%d) width %d", s.x0, s.y0, s.x1, s.y1, width);
     return text;
 }
 
-std::vector<bool> Drawn(int w, int h, const Segment& s, int width)
-{
+std::vector<bool> Drawn(int w, int h, const Segment& s, int width) {
     Canvas canvas(w, h);
     DrawWideLine(canvas.surface(), s.x0, s.y0, s.x1, s.y1, width, kInk);
     EXPECT_TRUE(canvas.guardIntact()) << Describe(s, width);
     return canvas.lit();
 }
 
-std::set<std::pair<int, int>> ThinPixels(int x0, int y0, int x1, int y1, int dxShift = 0, int dyShift = 0)
-{
+std::set<std::pair<int, int>> ThinPixels(int x0, int y0, int x1, int y1, int dxShift = 0, int dyShift = 0) {
     Canvas canvas(40, 40);
     DrawThinLine(canvas.surface(), x0, y0, x1, y1, kInk);
     std::set<std::pair<int, int>> out;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
-            if (canvas.at(x, y) == kInk)
-                out.insert({x - dxShift, y - dyShift});
+            if (canvas.at(x, y) == kInk) out.insert({x - dxShift, y - dyShift});
     return out;
 }
 
 }  // namespace
 
 // Every line on a small surface against the per-pixel and per-step definitions.
-TEST(LineRasterizer, MatchesReferenceOnRandomSegments)
-{
+TEST(LineRasterizer, MatchesReferenceOnRandomSegments) {
     constexpr int W = 53, H = 37;
     std::mt19937 rng(20240611);
     for (int n = 0; n < 6000; ++n) {
@@ -78,8 +72,7 @@ TEST(LineRasterizer, MatchesReferenceOnRandomSegments)
 
 // The walk's definition against a textbook error-term walk, on lines much
 // longer than the surface so that clipping starts mid-walk.
-TEST(LineRasterizer, ThinMatchesTextbookWalk)
-{
+TEST(LineRasterizer, ThinMatchesTextbookWalk) {
     constexpr int W = 41, H = 29;
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> coord(-3000, 3000);
@@ -95,8 +88,7 @@ TEST(LineRasterizer, ThinMatchesTextbookWalk)
     }
 }
 
-TEST(LineRasterizer, CentreExactlyHalfTheWidthAwayIsLit)
-{
+TEST(LineRasterizer, CentreExactlyHalfTheWidthAwayIsLit) {
     struct Case {
         const char* name;
         Segment s;
@@ -104,7 +96,9 @@ TEST(LineRasterizer, CentreExactlyHalfTheWidthAwayIsLit)
         const char* picture;
     };
     const Case cases[] = {
-        {"width 2 horizontal: rows one away and end caps", {1, 3, 5, 3}, 2,
+        {"width 2 horizontal: rows one away and end caps",
+         {1, 3, 5, 3},
+         2,
          ".......\n"
          ".......\n"
          ".#####.\n"
@@ -112,7 +106,9 @@ TEST(LineRasterizer, CentreExactlyHalfTheWidthAwayIsLit)
          ".#####.\n"
          ".......\n"
          ".......\n"},
-        {"width 3 dot: the diagonal neighbours are sqrt(2) <= 1.5 away", {3, 3, 3, 3}, 3,
+        {"width 3 dot: the diagonal neighbours are sqrt(2) <= 1.5 away",
+         {3, 3, 3, 3},
+         3,
          ".......\n"
          ".......\n"
          "..###..\n"
@@ -120,7 +116,9 @@ TEST(LineRasterizer, CentreExactlyHalfTheWidthAwayIsLit)
          "..###..\n"
          ".......\n"
          ".......\n"},
-        {"width 4 dot: two away on the axes, not sqrt(5)", {3, 3, 3, 3}, 4,
+        {"width 4 dot: two away on the axes, not sqrt(5)",
+         {3, 3, 3, 3},
+         4,
          ".......\n"
          "...#...\n"
          "..###..\n"
@@ -129,7 +127,9 @@ TEST(LineRasterizer, CentreExactlyHalfTheWidthAwayIsLit)
          "...#...\n"
          ".......\n"},
         // (4,2) is 1 from the line through (1,1) and (5,4): |3*3 - 1*4| / 5.
-        {"width 2 slope 3/4: perpendicular distance exactly 1", {1, 1, 5, 4}, 2,
+        {"width 2 slope 3/4: perpendicular distance exactly 1",
+         {1, 1, 5, 4},
+         2,
          ".#.....\n"
          "###....\n"
          ".####..\n"
@@ -144,14 +144,13 @@ TEST(LineRasterizer, CentreExactlyHalfTheWidthAwayIsLit)
     }
 }
 
-TEST(LineRasterizer, ThinLineLeavesOutItsLastPixel)
-{
+TEST(LineRasterizer, ThinLineLeavesOutItsLastPixel) {
     struct Case {
         const char* name;
         Segment s;
     };
     const Case cases[] = {
-        {"right", {2, 5, 30, 5}},  {"left", {30, 5, 2, 5}},      {"down", {7, 1, 7, 33}},
+        {"right", {2, 5, 30, 5}},   {"left", {30, 5, 2, 5}},      {"down", {7, 1, 7, 33}},
         {"up", {7, 33, 7, 1}},      {"diagonal", {3, 3, 20, 20}}, {"anti-diagonal", {20, 3, 3, 20}},
         {"shallow", {1, 2, 35, 9}}, {"steep", {30, 35, 26, 2}},   {"one step", {10, 10, 11, 11}},
     };
@@ -165,8 +164,7 @@ TEST(LineRasterizer, ThinLineLeavesOutItsLastPixel)
     EXPECT_TRUE(ThinPixels(9, 9, 9, 9).empty());
 }
 
-TEST(LineRasterizer, ThinHalfwayStepTakesTheSmallerMinorCoordinate)
-{
+TEST(LineRasterizer, ThinHalfwayStepTakesTheSmallerMinorCoordinate) {
     // At the middle step the ideal line is exactly between two rows or columns.
     using P = std::set<std::pair<int, int>>;
     EXPECT_EQ(ThinPixels(0, 0, 4, 1), (P{{0, 0}, {1, 0}, {2, 0}, {3, 1}}));
@@ -177,8 +175,7 @@ TEST(LineRasterizer, ThinHalfwayStepTakesTheSmallerMinorCoordinate)
 
 // A stroke's pixels are its start plus a set fixed by (dx, dy), and reversing
 // it swaps only which end is left out.
-TEST(LineRasterizer, ThinPixelSetIsTranslatedAndReversible)
-{
+TEST(LineRasterizer, ThinPixelSetIsTranslatedAndReversible) {
     std::mt19937 rng(99);
     std::uniform_int_distribution<int> delta(-12, 12), place(0, 12);
     for (int n = 0; n < 500; ++n) {
@@ -188,8 +185,7 @@ TEST(LineRasterizer, ThinPixelSetIsTranslatedAndReversible)
             << dx << "," << dy;
         auto forward = ThinPixels(ax, ay, ax + dx, ay + dy);
         auto backward = ThinPixels(ax + dx, ay + dy, ax, ay);
-        if (dx == 0 && dy == 0)
-            continue;
+        if (dx == 0 && dy == 0) continue;
         forward.insert({ax + dx, ay + dy});
         backward.insert({ax, ay});
         EXPECT_EQ(forward, backward) << dx << "," << dy;
@@ -199,8 +195,7 @@ TEST(LineRasterizer, ThinPixelSetIsTranslatedAndReversible)
 // Lines with 32-bit extreme end points: exact inside the surface, nothing
 // written outside it, and no walk over the off-surface part (a test that
 // walked 2^32 steps per line would not finish).
-TEST(LineRasterizer, ExtremeCoordinates)
-{
+TEST(LineRasterizer, ExtremeCoordinates) {
     constexpr int W = 31, H = 23;
     const int values[] = {INT_MIN, INT_MIN + 1, -7, 0, 5, 15, INT_MAX - 1, INT_MAX};
     const int widths[] = {0, 1, 2, 3, 5, 64, 1 << 20, INT_MAX};
@@ -212,16 +207,13 @@ TEST(LineRasterizer, ExtremeCoordinates)
                         if ((x0 ^ y0 ^ x1 ^ y1 ^ width) % 3 != 0 && width > 5)
                             continue;  // keep the very wide ones to a sample
                         const Segment s{x0, y0, x1, y1};
-                        const std::vector<bool> expected = width <= 1
-                            ? ReferenceThin(W, H, x0, y0, x1, y1)
-                            : ReferenceWide(W, H, x0, y0, x1, y1, width);
-                        ASSERT_EQ(Picture(Drawn(W, H, s, width), W, H), Picture(expected, W, H))
-                            << Describe(s, width);
+                        const std::vector<bool> expected = width <= 1 ? ReferenceThin(W, H, x0, y0, x1, y1)
+                                                                      : ReferenceWide(W, H, x0, y0, x1, y1, width);
+                        ASSERT_EQ(Picture(Drawn(W, H, s, width), W, H), Picture(expected, W, H)) << Describe(s, width);
                     }
 }
 
-TEST(LineRasterizer, LineBoundsClipsToAnyRectangle)
-{
+TEST(LineRasterizer, LineBoundsClipsToAnyRectangle) {
     std::mt19937 rng(5);
     for (int n = 0; n < 1500; ++n) {
         const Segment s = RandomSegment(rng, 60, 40);
@@ -231,8 +223,7 @@ TEST(LineRasterizer, LineBoundsClipsToAnyRectangle)
         // The reference surface has its origin at the clip's corner.
         const int64_t mx0 = int64_t(s.x0) - clip.left, my0 = int64_t(s.y0) - clip.top;
         const int64_t mx1 = int64_t(s.x1) - clip.left, my1 = int64_t(s.y1) - clip.top;
-        if (std::max({std::llabs(mx0), std::llabs(my0), std::llabs(mx1), std::llabs(my1)}) > INT_MAX)
-            continue;
+        if (std::max({std::llabs(mx0), std::llabs(my0), std::llabs(mx1), std::llabs(my1)}) > INT_MAX) continue;
         const int w = clip.right - clip.left, h = clip.bottom - clip.top;
         const auto lit = width == 1 ? ReferenceThin(w, h, int(mx0), int(my0), int(mx1), int(my1))
                                     : ReferenceWide(w, h, int(mx0), int(my0), int(mx1), int(my1), width);

@@ -4,15 +4,13 @@
 
 namespace {
 
-bool Same(const PixelRect& a, const PixelRect& b)
-{
+bool Same(const PixelRect& a, const PixelRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 }  // namespace
 
-TEST(PixelRect, UniteAndIntersect)
-{
+TEST(PixelRect, UniteAndIntersect) {
     struct Case {
         const char* name;
         PixelRect a, b, united, common;

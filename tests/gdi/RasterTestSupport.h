@@ -22,9 +22,11 @@ struct Canvas {
     int width, height, stride;
     std::vector<uint32_t> memory;
 
-    Canvas(int w, int h) : width(w), height(h), stride(w + 2 * kBorder + 3),
-        memory(static_cast<size_t>(stride) * (h + 2 * kBorder), kGuard)
-    {
+    Canvas(int w, int h)
+        : width(w),
+          height(h),
+          stride(w + 2 * kBorder + 3),
+          memory(static_cast<size_t>(stride) * (h + 2 * kBorder), kGuard) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 at(x, y) = kPaper;

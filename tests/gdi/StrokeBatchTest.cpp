@@ -18,8 +18,7 @@ struct BatchRun {
 // Draws `run` once stroke by stroke and once as a batch on equal canvases and
 // checks the pictures match and that the returned rect is the tight box of
 // what changed.
-void ExpectBatchMatchesSequential(StrokeBatch& batch, int w, int h, const BatchRun& run, const char* what)
-{
+void ExpectBatchMatchesSequential(StrokeBatch& batch, int w, int h, const BatchRun& run, const char* what) {
     Canvas one(w, h), many(w, h);
     PixelRect expectedBox;
     for (const Segment& s : run.strokes) {
@@ -41,8 +40,7 @@ void ExpectBatchMatchesSequential(StrokeBatch& batch, int w, int h, const BatchR
     EXPECT_TRUE(box.empty() || (box.left >= 0 && box.top >= 0 && box.right <= w && box.bottom <= h)) << what;
 }
 
-std::vector<Segment> RandomStrokes(std::mt19937& rng, int w, int h, int count)
-{
+std::vector<Segment> RandomStrokes(std::mt19937& rng, int w, int h, int count) {
     std::vector<Segment> out;
     for (int n = 0; n < count; ++n)
         out.push_back(RandomSegment(rng, w, h));
@@ -51,8 +49,7 @@ std::vector<Segment> RandomStrokes(std::mt19937& rng, int w, int h, int count)
 
 // Many strokes sharing a few deltas at every position inside a tile, as a
 // turning cube's edges do; some hang over the edges.
-std::vector<Segment> RepeatedDeltas(std::mt19937& rng, int w, int h, int count)
-{
+std::vector<Segment> RepeatedDeltas(std::mt19937& rng, int w, int h, int count) {
     const Segment deltas[] = {{0, 0, 17, 5}, {0, 0, -3, 40}, {0, 0, 0, 0}, {0, 0, 9, -9}, {0, 0, -60, -1}};
     std::uniform_int_distribution<int> x(-30, w + 30), y(-30, h + 30);
     std::vector<Segment> out;
@@ -66,13 +63,10 @@ std::vector<Segment> RepeatedDeltas(std::mt19937& rng, int w, int h, int count)
 
 }  // namespace
 
-TEST(StrokeBatch, PaintsTheSameAsDrawingEachStroke)
-{
+TEST(StrokeBatch, PaintsTheSameAsDrawingEachStroke) {
     std::mt19937 rng(424242);
     StrokeBatch batch;  // one batch throughout: its buffers carry over
-    const struct {
-        int w, h;
-    } sizes[] = {{64, 48}, {61, 45}, {9, 130}, {1, 1}, {200, 7}, {64, 48}};
+    const struct { int w, h; } sizes[] = {{64, 48}, {61, 45}, {9, 130}, {1, 1}, {200, 7}, {64, 48}};
     for (const auto& size : sizes) {
         for (int width : {0, 1, 2, 3, 4, 5, 9, 40}) {
             ExpectBatchMatchesSequential(batch, size.w, size.h, {RandomStrokes(rng, size.w, size.h, 60), width},
@@ -83,8 +77,7 @@ TEST(StrokeBatch, PaintsTheSameAsDrawingEachStroke)
     }
 }
 
-TEST(StrokeBatch, ManyDistinctDeltasOverflowTheStampCache)
-{
+TEST(StrokeBatch, ManyDistinctDeltasOverflowTheStampCache) {
     std::mt19937 rng(17);
     std::uniform_int_distribution<int> delta(-256, 256), place(-20, 140);
     std::vector<Segment> strokes;
@@ -97,8 +90,7 @@ TEST(StrokeBatch, ManyDistinctDeltasOverflowTheStampCache)
     ExpectBatchMatchesSequential(batch, 120, 120, {strokes, 32}, "distinct deltas, widest stamp");
 }
 
-TEST(StrokeBatch, ExtremeStrokesStayOnTheSurface)
-{
+TEST(StrokeBatch, ExtremeStrokesStayOnTheSurface) {
     const int values[] = {INT_MIN, -3, 0, 20, INT_MAX};
     std::vector<Segment> strokes;
     for (int x0 : values)
@@ -111,8 +103,7 @@ TEST(StrokeBatch, ExtremeStrokesStayOnTheSurface)
         ExpectBatchMatchesSequential(batch, 37, 21, {strokes, width}, "extreme strokes");
 }
 
-TEST(StrokeBatch, BeginDropsStrokesThatWereNeverFlushed)
-{
+TEST(StrokeBatch, BeginDropsStrokesThatWereNeverFlushed) {
     Canvas canvas(40, 30);
     StrokeBatch batch;
     batch.begin(canvas.surface(), 3, kInk);

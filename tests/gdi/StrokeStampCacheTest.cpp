@@ -19,8 +19,7 @@ struct Stroke {
 
 using Pixels = std::vector<std::pair<int, int>>;  // (x, y) from the start pixel, sorted
 
-Pixels StrokePixels(const Stroke& s)
-{
+Pixels StrokePixels(const Stroke& s) {
     Pixels out;
     WideLineSpans spans(0, 0, s.dx, s.dy, s.width);
     spans.seek(spans.top());
@@ -37,11 +36,10 @@ Pixels StrokePixels(const Stroke& s)
 // Checks everything StrokeBatch relies on: the stamp's tiles hold exactly the
 // stroke's pixels moved to (ax, ay), each tile once, with matching offsets and
 // bounds, and the padding ORs nothing.
-void ExpectStampIsStroke(const StrokeStampCache& cache, const StrokeStampCache::Stamp& stamp, const Stroke& s,
-                         int ax, int ay, const Pixels& expected)
-{
-    SCOPED_TRACE(testing::Message() << "delta " << s.dx << "," << s.dy << " width " << s.width << " at " << ax
-                                    << "," << ay);
+void ExpectStampIsStroke(const StrokeStampCache& cache, const StrokeStampCache::Stamp& stamp, const Stroke& s, int ax,
+                         int ay, const Pixels& expected) {
+    SCOPED_TRACE(testing::Message() << "delta " << s.dx << "," << s.dy << " width " << s.width << " at " << ax << ","
+                                    << ay);
     ASSERT_GT(stamp.count, 0);
     ASSERT_EQ(stamp.padded % StrokeStampCache::kGroup, 0);
     ASSERT_GE(stamp.padded, stamp.count);
@@ -62,8 +60,7 @@ void ExpectStampIsStroke(const StrokeStampCache& cache, const StrokeStampCache::
         minTx = std::min(minTx, tx), maxTx = std::max(maxTx, tx);
         minTy = std::min(minTy, ty), maxTy = std::max(maxTy, ty);
         for (int bit = 0; bit < 64; ++bit)
-            if (bits >> bit & 1)
-                got.emplace_back(8 * tx + bit % 8 - ax, 8 * ty + bit / 8 - ay);
+            if (bits >> bit & 1) got.emplace_back(8 * tx + bit % 8 - ax, 8 * ty + bit / 8 - ay);
     }
     EXPECT_EQ(stamp.minTx, minTx);
     EXPECT_EQ(stamp.maxTx, maxTx);
@@ -77,12 +74,11 @@ void ExpectStampIsStroke(const StrokeStampCache& cache, const StrokeStampCache::
 
 // Each delta is rasterised once and the other start positions are shifted
 // copies; every one of the 64 must equal the stroke itself.
-TEST(StrokeStampCache, EveryStartPositionHoldsTheStroke)
-{
+TEST(StrokeStampCache, EveryStartPositionHoldsTheStroke) {
     std::vector<Stroke> strokes = {
-        {0, 0, 2},      {0, 0, 5},        {1, 0, 2},       {0, -1, 3},     {7, 0, 3},      {0, 9, 4},
-        {8, 8, 2},      {-8, 8, 3},       {17, 5, 3},      {-3, 40, 3},    {256, 256, 32}, {-256, -256, 32},
-        {256, -1, 31},  {-1, 256, 2},     {-256, 255, 5},  {100, -37, 17},
+        {0, 0, 2},     {0, 0, 5},    {1, 0, 2},      {0, -1, 3},     {7, 0, 3},      {0, 9, 4},
+        {8, 8, 2},     {-8, 8, 3},   {17, 5, 3},     {-3, 40, 3},    {256, 256, 32}, {-256, -256, 32},
+        {256, -1, 31}, {-1, 256, 2}, {-256, 255, 5}, {100, -37, 17},
     };
     std::mt19937 rng(99);
     std::uniform_int_distribution<int> delta(-120, 120), width(2, 5);
@@ -99,8 +95,7 @@ TEST(StrokeStampCache, EveryStartPositionHoldsTheStroke)
                 const StrokeStampCache::Stamp* stamp = cache.find(s.dx, s.dy, s.width, ax, ay);
                 ASSERT_NE(stamp, nullptr);
                 ExpectStampIsStroke(cache, *stamp, s, ax, ay, expected);
-                if (HasFatalFailure() || HasNonfatalFailure())
-                    return;
+                if (HasFatalFailure() || HasNonfatalFailure()) return;
             }
     }
 }
@@ -112,8 +107,7 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot Take(const StrokeStampCache& cache, const StrokeStampCache::Stamp& stamp)
-{
+Snapshot Take(const StrokeStampCache& cache, const StrokeStampCache::Stamp& stamp) {
     Snapshot out;
     out.bits.assign(cache.bits() + stamp.first, cache.bits() + stamp.first + stamp.padded);
     out.tiles.assign(cache.tiles() + 2 * size_t(stamp.first), cache.tiles() + 2 * size_t(stamp.first + stamp.padded));
@@ -124,8 +118,7 @@ Snapshot Take(const StrokeStampCache& cache, const StrokeStampCache::Stamp& stam
 // Wide, long strokes fill the stamp store many times over, so new stamps take
 // the place of old ones: a stamp lookup() still returns must be intact, and a
 // dropped one is built again the same.
-TEST(StrokeStampCache, StampsStayIntactWhileOldOnesAreDropped)
-{
+TEST(StrokeStampCache, StampsStayIntactWhileOldOnesAreDropped) {
     std::mt19937 rng(7);
     // Stamps of very different sizes leave gaps of any length at the end of
     // the store.
@@ -133,8 +126,8 @@ TEST(StrokeStampCache, StampsStayIntactWhileOldOnesAreDropped)
     std::uniform_int_distribution<int> wide(28, 32), narrow(2, 5);
     std::vector<Stroke> strokes;
     for (int n = 0; n < 30; ++n) {
-        strokes.push_back({sign(rng) ? longDelta(rng) : -longDelta(rng), sign(rng) ? longDelta(rng) : -longDelta(rng),
-                           wide(rng)});
+        strokes.push_back(
+            {sign(rng) ? longDelta(rng) : -longDelta(rng), sign(rng) ? longDelta(rng) : -longDelta(rng), wide(rng)});
         strokes.push_back({shortDelta(rng), shortDelta(rng), narrow(rng)});
     }
 
@@ -152,8 +145,7 @@ TEST(StrokeStampCache, StampsStayIntactWhileOldOnesAreDropped)
         Snapshot& first = built[i * 64 + at];
         if (first.bits.empty()) {
             first = Take(cache, *stamp);
-            if (checked++ < 100)
-                ExpectStampIsStroke(cache, *stamp, s, at % 8, at / 8, StrokePixels(s));
+            if (checked++ < 100) ExpectStampIsStroke(cache, *stamp, s, at % 8, at / 8, StrokePixels(s));
         } else {
             ASSERT_TRUE(Take(cache, *stamp) == first) << "stroke " << i << " at " << at;
         }

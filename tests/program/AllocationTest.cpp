@@ -37,17 +37,20 @@ TEST_F(Allocation, TicksAtEveryDimensionAllocateNothing) {
     CVexaView& v = view();
     std::mt19937 random(3);
     std::uniform_real_distribution<double> angle(-0.025, 0.025);
-    for (double& a : v.planeAngles) a = angle(random);
+    for (double& a : v.planeAngles)
+        a = angle(random);
     MSG tick;
     tick.hwnd = &v;
     tick.message = WM_TIMER;
     for (int n : {2, 5, 10, 14}) {
         v.BuildCube(n);
         v.stepsLeft = 1000;
-        for (int i = 0; i < 30; ++i) AfxDispatchHostMessage(tick);  // warm up
+        for (int i = 0; i < 30; ++i)
+            AfxDispatchHostMessage(tick);  // warm up
         g_allocations = 0;
         g_counting = true;
-        for (int i = 0; i < 20; ++i) AfxDispatchHostMessage(tick);
+        for (int i = 0; i < 20; ++i)
+            AfxDispatchHostMessage(tick);
         g_counting = false;
         EXPECT_EQ(g_allocations.load(), 0) << "n=" << n;
         EXPECT_EQ(v.stepsLeft, 1000 - 50);

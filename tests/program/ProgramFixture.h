@@ -1,10 +1,10 @@
 #pragma once
 // The whole program on the headless host: CVexaApp started as from a command
 // line, with its settings in a private folder.
-#include "host/HeadlessHost.h"
 #include "MainFrm.h"
 #include "core/CDocTemplate.h"
 #include "core/CDocument.h"
+#include "host/HeadlessHost.h"
 #include "vexa.h"
 #include "vexaView.h"
 

@@ -5,8 +5,8 @@
 #include "resource.h"
 #include "vexa_rc.h"
 
-#include <fstream>
 #include <sys/stat.h>
+#include <fstream>
 
 namespace {
 
@@ -123,7 +123,8 @@ TEST_F(Shell, PrintCommandPrintsOneBlankPage) {
     ASSERT_EQ(host.printJobs[0].pages.size(), 1u);
     const Surface& page = host.printJobs[0].pages[0];
     for (int y = 0; y < page.height(); y += 7)
-        for (int x = 0; x < page.width(); x += 7) ASSERT_EQ(page.pixel(x, y), 0x00FFFFFFu);
+        for (int x = 0; x < page.width(); x += 7)
+            ASSERT_EQ(page.pixel(x, y), 0x00FFFFFFu);
 }
 
 TEST_F(Shell, PrintSwitchPrintsWithoutDialogOrWindowAndEnds) {

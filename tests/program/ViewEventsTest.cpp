@@ -15,9 +15,12 @@ struct Snapshot {
     std::vector<double> angles;
     std::vector<int> visible;
     explicit Snapshot(const CVexaView& v)
-        : dimension(v.dimension), stepsLeft(v.stepsLeft), coordinates(SceneCoordinates(v)),
+        : dimension(v.dimension),
+          stepsLeft(v.stepsLeft),
+          coordinates(SceneCoordinates(v)),
           angles(v.planeAngles, v.planeAngles + 100) {
-        for (const Shape& s : v.shapes) visible.push_back(s.visible);
+        for (const Shape& s : v.shapes)
+            visible.push_back(s.visible);
     }
     bool operator==(const Snapshot&) const = default;
 };
@@ -42,12 +45,14 @@ const KeyCase kKeyTable[] = {
     {"Left", VK_LEFT, false,
      [](const Snapshot&, const CVexaView& v) {
          EXPECT_EQ(v.stepsLeft, 1);
-         for (double a : v.planeAngles) EXPECT_EQ(a, 0.01);
+         for (double a : v.planeAngles)
+             EXPECT_EQ(a, 0.01);
      }},
     {"Right", VK_RIGHT, false,
      [](const Snapshot&, const CVexaView& v) {
          EXPECT_EQ(v.stepsLeft, 1);
-         for (double a : v.planeAngles) EXPECT_EQ(a, -0.01);
+         for (double a : v.planeAngles)
+             EXPECT_EQ(a, -0.01);
      }},
     {"Up", VK_UP, true, [](const Snapshot&, const CVexaView& v) { EXPECT_EQ(v.dimension, 4); }},
     {"Down", VK_DOWN, true, [](const Snapshot&, const CVexaView& v) { EXPECT_EQ(v.dimension, 2); }},
@@ -55,20 +60,24 @@ const KeyCase kKeyTable[] = {
     {"Z", 'Z', true,
      [](const Snapshot& b, const CVexaView& v) {
          const auto now = SceneCoordinates(v);
-         for (size_t i = 0; i < now.size(); ++i) ASSERT_EQ(now[i], 1.5 * b.coordinates[i]);
+         for (size_t i = 0; i < now.size(); ++i)
+             ASSERT_EQ(now[i], 1.5 * b.coordinates[i]);
      }},
     {"X", 'X', true,
      [](const Snapshot& b, const CVexaView& v) {
          const auto now = SceneCoordinates(v);
-         for (size_t i = 0; i < now.size(); ++i) ASSERT_EQ(now[i], (2.0 / 3.0) * b.coordinates[i]);
+         for (size_t i = 0; i < now.size(); ++i)
+             ASSERT_EQ(now[i], (2.0 / 3.0) * b.coordinates[i]);
      }},
     {"Y", 'Y', false,
      [](const Snapshot& b, const CVexaView& v) {
-         for (int k = 0; k < 100; ++k) ASSERT_EQ(v.planeAngles[k], b.angles[k] / 1.5);
+         for (int k = 0; k < 100; ++k)
+             ASSERT_EQ(v.planeAngles[k], b.angles[k] / 1.5);
      }},
     {"H", 'H', false,
      [](const Snapshot& b, const CVexaView& v) {
-         for (int k = 0; k < 100; ++k) ASSERT_EQ(v.planeAngles[k], b.angles[k] * 1.5);
+         for (int k = 0; k < 100; ++k)
+             ASSERT_EQ(v.planeAngles[k], b.angles[k] * 1.5);
      }},
     {"1", '1', true, [](const Snapshot&, const CVexaView& v) { EXPECT_EQ(v.shapes[0].visible, 0); }},
     {"2", '2', true, [](const Snapshot&, const CVexaView& v) { EXPECT_EQ(v.shapes[1].visible, 0); }},
@@ -89,7 +98,8 @@ protected:
         view().BuildCube(3);
         view().RotateStep();
         view().stepsLeft = 0;
-        for (int s = 2; s < CVexaView::kShapeSlots; ++s) view().shapes[s].visible = 0;
+        for (int s = 2; s < CVexaView::kShapeSlots; ++s)
+            view().shapes[s].visible = 0;
     }
 };
 
@@ -123,10 +133,9 @@ TEST_F(ViewEvents, AltKeysAreSystemKeysAndDoNothing) {
 }
 
 TEST_F(ViewEvents, DeadAcceleratorsReachNothing) {
-    const std::pair<UINT, BYTE> dead[] = {{'Z', FCONTROL}, {VK_BACK, FALT},      {'X', FCONTROL},
-                                          {VK_DELETE, FSHIFT}, {'C', FCONTROL},   {VK_INSERT, FCONTROL},
-                                          {'V', FCONTROL},   {VK_INSERT, FSHIFT}, {VK_F6, 0},
-                                          {VK_F6, FSHIFT}};
+    const std::pair<UINT, BYTE> dead[] = {{'Z', FCONTROL}, {VK_BACK, FALT},       {'X', FCONTROL}, {VK_DELETE, FSHIFT},
+                                          {'C', FCONTROL}, {VK_INSERT, FCONTROL}, {'V', FCONTROL}, {VK_INSERT, FSHIFT},
+                                          {VK_F6, 0},      {VK_F6, FSHIFT}};
     for (auto [key, mods] : dead) {
         const Snapshot before(view());
         const int drawn = presents();
@@ -138,11 +147,13 @@ TEST_F(ViewEvents, DeadAcceleratorsReachNothing) {
 }
 
 TEST_F(ViewEvents, HeldKeyRepeats) {
-    for (int i = 0; i < 4; ++i) host.keyDown(VK_UP, 0, i > 0);
+    for (int i = 0; i < 4; ++i)
+        host.keyDown(VK_UP, 0, i > 0);
     EXPECT_EQ(view().dimension, 6);
     EXPECT_EQ(view().shapes[0].edgeCount, 192);
     EXPECT_EQ(view().shapes[0].vertexCount, 64);
-    for (int i = 0; i < 20; ++i) host.keyDown(VK_UP, 0, true);
+    for (int i = 0; i < 20; ++i)
+        host.keyDown(VK_UP, 0, true);
     EXPECT_EQ(view().dimension, CVexaView::kMaxDimension);
 }
 

@@ -87,7 +87,9 @@ protected:
 TEST_F(DialogWidgetTest, ControlsArePlacedInDialogUnits) {
     RunDialog([](DialogWidget& widget) {
         const DialogWidget::BaseUnits units = widget.units();
-        auto px = [](int dlu, int base, int divisor) { return static_cast<int>(std::lround(dlu * base / double(divisor))); };
+        auto px = [](int dlu, int base, int divisor) {
+            return static_cast<int>(std::lround(dlu * base / double(divisor)));
+        };
         struct Expected {
             int id;
             int x, y, right, bottom;  // dialog units
@@ -95,7 +97,8 @@ TEST_F(DialogWidgetTest, ControlsArePlacedInDialogUnits) {
         for (const Expected& e : {Expected{IDC_TEXT, 40, 10, 159, 18}, Expected{IDOK, 178, 7, 210, 21}}) {
             QWidget* control = widget.control(e.id);
             ASSERT_NE(control, nullptr) << e.id;
-            const QRect expected(px(e.x, units.x, 4), px(e.y, units.y, 8), px(e.right, units.x, 4) - px(e.x, units.x, 4),
+            const QRect expected(px(e.x, units.x, 4), px(e.y, units.y, 8),
+                                 px(e.right, units.x, 4) - px(e.x, units.x, 4),
                                  px(e.bottom, units.y, 8) - px(e.y, units.y, 8));
             EXPECT_EQ(control->geometry(), expected) << e.id;
         }
@@ -140,7 +143,8 @@ TEST_F(DialogWidgetTest, EscapeAndCloseRequestCancel) {
         {"Escape", [](DialogWidget& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
         {"Close", [](DialogWidget& w) { w.close(); }},
     };
-    for (const Case& c : cases) EXPECT_EQ(RunDialog(c.action), IDCANCEL) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(RunDialog(c.action), IDCANCEL) << c.name;
 }
 
 TEST_F(DialogWidgetTest, ReturnPressesTheDefaultButton) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kCube = 0x00C800;    // pixels are 0x00RRGGBB
+constexpr uint32_t kCube = 0x00C800;  // pixels are 0x00RRGGBB
 constexpr uint32_t kAxes = 0x3C3C3C;
 constexpr uint32_t kStatus = 0x008000;
 
@@ -25,7 +25,8 @@ struct DrawnView : CVexaView {
     int count(uint32_t pixel, int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += at(x, y) == pixel;
+            for (int x = x0; x < x1; ++x)
+                n += at(x, y) == pixel;
         return n;
     }
 };
@@ -41,8 +42,10 @@ TEST(DrawScene, InitialSquareAxesAndStatusLine) {
     EXPECT_EQ(view.at(400, 135), 0u);
     EXPECT_EQ(view.at(400, 139), 0u);
     // The axes run to the origin and are drawn over the cube.
-    for (int x = 401; x <= 700; ++x) ASSERT_EQ(view.at(x, 350), kAxes) << x;
-    for (int y = 351; y <= 650; ++y) ASSERT_EQ(view.at(400, y), kAxes) << y;
+    for (int x = 401; x <= 700; ++x)
+        ASSERT_EQ(view.at(x, 350), kAxes) << x;
+    for (int y = 351; y <= 650; ++y)
+        ASSERT_EQ(view.at(400, y), kAxes) << y;
     EXPECT_EQ(view.at(612, 350), kAxes);
     EXPECT_EQ(view.at(400, 349), 0u);
     // Black inside and up to the edge of the cleared area; window colour beyond it.
@@ -120,7 +123,8 @@ TEST(DrawScene, EnormousAndBrokenCoordinatesStillDraw) {
     DrawnView view;
     view.BuildCube(3);
     for (int i = 0; i < 700; ++i)
-        for (int s = 0; s < view.shapeCount; ++s) view.ScaleShape(s, 1.5);  // overflows to infinity
+        for (int s = 0; s < view.shapeCount; ++s)
+            view.ScaleShape(s, 1.5);  // overflows to infinity
     view.shapes[0].vertices[0] = std::numeric_limits<double>::quiet_NaN();
     view.DrawScene();
     EXPECT_GT(view.count(kStatus, 0, 50, 250, 70), 100);
@@ -140,7 +144,8 @@ std::vector<uint32_t> PlainPicture(CVexaView& view, int width, int height) {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0x00FFFFFF);
     PixelSurface surface{pixels.data(), width, height, width};
     for (int y = 0; y < std::min(height, 1000); ++y)
-        for (int x = 0; x < std::min(width, 1400); ++x) surface.at(x, y) = 0;
+        for (int x = 0; x < std::min(width, 1400); ++x)
+            surface.at(x, y) = 0;
     for (int s = 0; s < view.shapeCount; ++s) {
         const Shape& shape = view.shapes[s];
         if (!shape.visible) continue;
@@ -170,17 +175,21 @@ TEST(DrawScene, TurningScenesMatchThePlainDrawingPixelForPixel) {
         DrawnView view;
         std::mt19937 random(static_cast<unsigned>(n));
         std::uniform_real_distribution<double> angle(-0.025, 0.025);
-        for (double& a : view.planeAngles) a = angle(random);
+        for (double& a : view.planeAngles)
+            a = angle(random);
         view.BuildCube(n);
         for (int frame = 0; frame < 6; ++frame) {
-            for (int step = 0; step < 7; ++step) view.RotateStep();
+            for (int step = 0; step < 7; ++step)
+                view.RotateStep();
             if (frame == 3)
-                for (int s = 0; s < view.shapeCount; ++s) view.ScaleShape(s, 1.5);
+                for (int s = 0; s < view.shapeCount; ++s)
+                    view.ScaleShape(s, 1.5);
             view.DrawScene();
             const std::vector<uint32_t> plain = PlainPicture(view, 1600, 1100);
             const uint32_t* drawn = view.surface().data();
             size_t differ = 0;
-            for (size_t i = 0; i < plain.size(); ++i) differ += plain[i] != drawn[i];
+            for (size_t i = 0; i < plain.size(); ++i)
+                differ += plain[i] != drawn[i];
             ASSERT_EQ(differ, 0u) << "n=" << n << " frame " << frame;
         }
     }

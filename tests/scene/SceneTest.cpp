@@ -1,6 +1,6 @@
 // The scene: its initial state, the cube builder, rotation and scaling.
-#include "vexaView.h"
 #include "support/SceneCoordinates.h"
+#include "vexaView.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,8 @@ TEST(Scene, InitialState) {
     EXPECT_EQ(axes.penWidth, 1);
     EXPECT_EQ(axes.vertices, (std::vector<double>{1, 0, 0, 1, 0, 0}));
     EXPECT_EQ(axes.edges, (Edges{{0, 2}, {1, 2}}));
-    for (int s = 2; s < 10; ++s) EXPECT_EQ(view.shapes[s].visible, 0);
+    for (int s = 2; s < 10; ++s)
+        EXPECT_EQ(view.shapes[s].visible, 0);
 }
 
 TEST(Scene, ThreeCubeEdgesInOrder) {
@@ -183,7 +184,8 @@ TEST(Rotation, StepMatchesVertexByVertexAfterManySteps) {
         CVexaView literal;
         std::mt19937 random(static_cast<unsigned>(n));
         std::uniform_real_distribution<double> angle(-0.05, 0.05);
-        for (int k = 0; k < 100; ++k) fast.planeAngles[k] = literal.planeAngles[k] = angle(random);
+        for (int k = 0; k < 100; ++k)
+            fast.planeAngles[k] = literal.planeAngles[k] = angle(random);
         fast.BuildCube(n);
         literal.BuildCube(n);
         const int steps = n >= 12 ? 5 : 60;
@@ -205,12 +207,16 @@ TEST(Scaling, GrowThenShrinkReturnsEveryShapeUpToRounding) {
     view.RotateStep();
     view.shapes[1].visible = 0;
     const std::vector<double> before = SceneCoordinates(view);
-    for (int s = 0; s < view.shapeCount; ++s) view.ScaleShape(s, CVexaView::kGrowFactor);
+    for (int s = 0; s < view.shapeCount; ++s)
+        view.ScaleShape(s, CVexaView::kGrowFactor);
     const std::vector<double> grown = SceneCoordinates(view);
-    for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(grown[i], 1.5 * before[i]);
-    for (int s = 0; s < view.shapeCount; ++s) view.ScaleShape(s, CVexaView::kShrinkFactor);
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(grown[i], 1.5 * before[i]);
+    for (int s = 0; s < view.shapeCount; ++s)
+        view.ScaleShape(s, CVexaView::kShrinkFactor);
     const std::vector<double> after = SceneCoordinates(view);
-    for (size_t i = 0; i < before.size(); ++i) ASSERT_NEAR(after[i], before[i], 1e-15);
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_NEAR(after[i], before[i], 1e-15);
 }
 
 TEST(Scaling, ShrinkFactorIsTheExpectedDouble) {
