@@ -1,7 +1,7 @@
 #pragma once
 // The desktop host: shows the framework's windows as Qt widgets, runs Qt's
 // event loop and offers Qt's dialogs, printing and the X keyboard's state.
-#include "host/Host.h"
+#include "core/Host.h"
 
 #include <QPointer>
 

@@ -68,6 +68,21 @@ void AddStrings(ResourceTable& r) {
     r.addString(IDR_MAINFRAME, "vexa\n\nVexa\n\n\nVexa.Document\nVexa Document");
     r.addString(AFX_IDS_APP_TITLE, "vexa");
     r.addString(AFX_IDS_IDLEMESSAGE, "Ready");
+    r.addString(AFX_IDS_USAGE,
+                "Usage: %1 [FILE]\n"
+                "       %1 -p FILE\n"
+                "       %1 -pt FILE PRINTER DRIVER PORT\n"
+                "       %1 -Unregister\n"
+                "Shows an n-dimensional cube turning in a window.\n"
+                "\n"
+                "  FILE            open FILE as the document\n"
+                "  -p FILE         print FILE on the default printer and quit\n"
+                "  -pt FILE PRINTER DRIVER PORT\n"
+                "                  print FILE on the named printer and quit\n"
+                "  -Unregister     delete the settings file and quit\n"
+                "  --help          show this help and quit\n"
+                "  --version       show the version and quit\n"
+                "Switches may also start with \"/\": /p, /pt, /dde, /Unregister.\n");
     r.addString(ID_APP_ABOUT, "Display program information, version number and copyright\nAbout");
     r.addString(ID_APP_EXIT, "Quit the application; prompts to save documents\nExit");
     r.addString(59137, "CAP");

@@ -2,7 +2,8 @@
 
 #include "CFrameWnd.h"
 #include "CWinApp.h"
-#include "host/Host.h"
+#include "Host.h"
+#include "Resources.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -18,7 +19,9 @@ namespace {
 
 std::string appName() {
     CWinApp* app = AfxGetApp();
-    return app && !app->m_pszAppName.empty() ? app->m_pszAppName : std::string("vexa");
+    if (app && !app->m_pszAppName.empty()) return app->m_pszAppName;
+    const std::string title = AfxResources().string(AFX_IDS_APP_TITLE);
+    return title.empty() ? std::string(program_invocation_short_name) : title;
 }
 
 bool traceEnabled() {

@@ -27,31 +27,6 @@ constexpr const char* kRecentEntry = "File%d";
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kPreviewPages = "PreviewPages";
 
-std::string baseName(const char* path) {
-    const std::string p = path ? path : "";
-    const auto slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
-void printUsage(const std::string& name) {
-    std::printf(
-        "Usage: %s [FILE]\n"
-        "       %s -p FILE\n"
-        "       %s -pt FILE PRINTER DRIVER PORT\n"
-        "       %s -Unregister\n"
-        "Shows an n-dimensional cube turning in a window.\n"
-        "\n"
-        "  FILE            open FILE as the document\n"
-        "  -p FILE         print FILE on the default printer and quit\n"
-        "  -pt FILE PRINTER DRIVER PORT\n"
-        "                  print FILE on the named printer and quit\n"
-        "  -Unregister     delete the settings file and quit\n"
-        "  --help          show this help and quit\n"
-        "  --version       show the version and quit\n"
-        "Switches may also start with \"/\": /p, /pt, /dde, /Unregister.\n",
-        name.c_str(), name.c_str(), name.c_str(), name.c_str());
-}
-
 // Offers a key message to the target window and each window above it, the
 // frame among them; true when one of them took it.
 BOOL preTranslateChain(MSG* msg) {
@@ -236,30 +211,34 @@ void CWinApp::closeDocuments() {
     m_pMainWnd = nullptr;
 }
 
+std::optional<int> AfxAnswerInformationRequest(const CCommandLineInfo& info) {
+    const ResourceTable& resources = AfxResources();
+    const std::string name = resources.string(AFX_IDS_APP_TITLE);
+    if (info.m_nShellCommand == CCommandLineInfo::ShowHelp) {
+        std::fputs(AfxFormatString1(resources.string(AFX_IDS_USAGE), name).c_str(), stdout);
+    } else if (info.m_nShellCommand == CCommandLineInfo::ShowVersion) {
+        std::printf("%s %s\n", name.c_str(), resources.version().fileVersion.c_str());
+    } else {
+        return std::nullopt;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 int AfxWinMain(Host& host, int argc, char** argv) {
     AfxSetHost(&host);
     CWinApp* app = AfxGetApp();
     if (!app) {
-        std::fputs("vexa: the program has no application object\n", stderr);
+        std::fputs("the program has no application object\n", stderr);
         return 1;
     }
     app->m_arguments.clear();
     for (int i = 1; i < argc; ++i)
         app->m_arguments.emplace_back(argv[i] ? argv[i] : "");
     if (app->m_pszAppName.empty()) app->m_pszAppName = AfxResources().string(AFX_IDS_APP_TITLE);
-    if (app->m_pszAppName.empty()) app->m_pszAppName = baseName(argc > 0 ? argv[0] : "vexa");
 
     CCommandLineInfo probe;
     probe.ParseAll(app->m_arguments);
-    if (probe.m_nShellCommand == CCommandLineInfo::ShowHelp) {
-        printUsage(app->m_pszAppName);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (probe.m_nShellCommand == CCommandLineInfo::ShowVersion) {
-        const std::string& version = AfxResources().version().fileVersion;
-        std::printf("%s %s\n", app->m_pszAppName.c_str(), version.empty() ? "1.0.0.1" : version.c_str());
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
+    if (const auto status = AfxAnswerInformationRequest(probe)) return *status;
 
     // Until start-up says otherwise, ending now is a failure.
     app->m_nExitCode = 1;

@@ -5,9 +5,10 @@
 #include "CCommandLineInfo.h"
 #include "RecentFileList.h"
 #include "SettingsStore.h"
-#include "host/Host.h"
+#include "Host.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ constexpr UINT ID_NEXT_PANE = 57680;
 constexpr UINT ID_PREV_PANE = 57681;
 constexpr UINT AFX_IDS_APP_TITLE = 57344;
 constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
+// The program's --help text; "%1" stands for the program's name.
+constexpr UINT AFX_IDS_USAGE = 61200;
 
 class CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)
@@ -104,6 +107,12 @@ private:
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
+
+// Answers --help (the usage text, string AFX_IDS_USAGE) and --version (the
+// application title and the version record) on standard output, needing no
+// host and no window. Returns the exit status, or nothing when the command
+// line asks for something else.
+std::optional<int> AfxAnswerInformationRequest(const CCommandLineInfo& info);
 
 // The framework's entry point: runs the application with the host. Returns
 // the process's exit status.

@@ -3,7 +3,7 @@
 // default processing of every message it does not handle itself.
 #include "CCmdTarget.h"
 #include "gdi/Surface.h"
-#include "host/Host.h"
+#include "Host.h"
 
 #include <memory>
 #include <string>

@@ -107,6 +107,7 @@ void RegisterResources() {
     r.addString(kResource, "vexa\n\nVexa\n\n\nVexa.Document\nVexa Document");
     r.addString(AFX_IDS_APP_TITLE, "vexa");
     r.addString(AFX_IDS_IDLEMESSAGE, "Ready");
+    r.addString(AFX_IDS_USAGE, "Usage: %1 [FILE]\n");
     r.addString(ID_APP_ABOUT, "Display program information, version number and copyright\nAbout");
     r.addString(ID_APP_EXIT, "Quit the application; prompts to save documents\nExit");
     r.addString(ID_INDICATOR_CAPS, "CAP");

@@ -8,7 +8,7 @@
 #include "core/CFrameWnd.h"
 #include "core/CView.h"
 #include "core/CWinApp.h"
-#include "host/HeadlessHost.h"
+#include "headless/HeadlessHost.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "MainFrm.h"
 #include "core/CDocTemplate.h"
 #include "core/CDocument.h"
-#include "host/HeadlessHost.h"
+#include "headless/HeadlessHost.h"
 #include "vexa.h"
 #include "vexaView.h"
 

@@ -7,8 +7,8 @@
 // Input goes the other way: the host turns a native event into a MSG and hands
 // it to AfxDispatchHostMessage() (CWinApp.h), which translates accelerators
 // and dispatches it through the message maps.
-#include "core/Resources.h"
-#include "core/WinTypes.h"
+#include "Resources.h"
+#include "WinTypes.h"
 #include "gdi/PixelSurface.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // A host that keeps every window, timer, dialog and print job in memory, with
 // a clock advanced by hand, so the framework and the program run in tests.
-#include "Host.h"
+#include "core/Host.h"
 #include "core/CWnd.h"
 #include "gdi/Surface.h"
 

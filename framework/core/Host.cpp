@@ -9,7 +9,7 @@ Host* g_host = nullptr;
 
 Host& AfxHost() {
     if (!g_host) {
-        std::fputs("vexa: no window host was set up\n", stderr);
+        std::fputs("no window host was set up\n", stderr);
         std::abort();
     }
     return *g_host;
