@@ -6,6 +6,7 @@
 #include "FrameWidget.h"
 #include "KeyRouter.h"
 #include "KeyTranslator.h"
+#include "QtPrinter.h"
 #include "StatusBarWidget.h"
 #include "ViewWidget.h"
 #include "X11Keyboard.h"
@@ -23,9 +24,6 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QTimer>
 
 #include <strings.h>
@@ -51,10 +49,6 @@ constexpr UINT kAbortRetryIgnore = 0x0002;
 constexpr UINT kYesNoCancel = 0x0003;
 constexpr UINT kYesNo = 0x0004;
 constexpr UINT kRetryCancel = 0x0005;
-
-// Pages are drawn at about screen resolution: enough for line drawings, and
-// the page surface stays small.
-constexpr int kPageDotsPerInch = 96;
 
 const char* envOrEmpty(const char* name) {
     const char* value = std::getenv(name);
@@ -97,6 +91,7 @@ QtHost::QtHost(int& argc, char** argv) : opener(spawnOpener), app_(std::make_uni
     router_ = std::make_unique<KeyRouter>();
     app_->installEventFilter(router_.get());
     // Lock keys change without a message to the program: poll them.
+    printer_ = std::make_unique<QtPrinter>();
     idlePoll_ = std::make_unique<QTimer>();
     idlePoll_->setInterval(250);
     QObject::connect(idlePoll_.get(), &QTimer::timeout, [] {
@@ -407,100 +402,8 @@ bool QtHost::lockKeyOn(UINT virtualKey) {
     }
 }
 
-bool QtHost::fail(PrintJob& job, std::string error) {
-    job.error = std::move(error);
-    printer_.reset();
-    return false;
-}
-
-bool QtHost::printSetup(CWnd* owner, PrintJob& job) {
-    printer_.reset();
-    job.error.clear();
-    if (job.showDialog) {
-        printer_ = std::make_unique<QPrinter>();
-        printer_->setDocName(QString::fromStdString(job.documentName));
-        QPrintDialog dialog(printer_.get(), ownerWidget(owner));
-        dialog.setMinMax(job.fromPage, std::max(job.fromPage, job.toPage));
-        if (dialog.exec() != QDialog::Accepted) {
-            printer_.reset();
-            return false;
-        }
-        if (printer_->printRange() == QPrinter::PageRange && printer_->fromPage() > 0) {
-            job.fromPage = printer_->fromPage();
-            job.toPage = std::max(printer_->fromPage(), printer_->toPage());
-        }
-        printerLabel_ = printer_->outputFormat() == QPrinter::PdfFormat
-                            ? QFile::encodeName(printer_->outputFileName()).toStdString()
-                            : printer_->printerName().toStdString();
-    } else if (strcasecmp(job.driverName.c_str(), "PDF") == 0) {
-        if (job.portName.empty()) return fail(job, "No file was named for the PDF output.");
-        printer_ = std::make_unique<QPrinter>();
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(QFile::decodeName(job.portName.c_str()));
-        printerLabel_ = job.portName;
-    } else if (!job.printerName.empty()) {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(job.printerName));
-        if (info.isNull()) return fail(job, "The printer \"" + job.printerName + "\" is not available.");
-        printer_ = std::make_unique<QPrinter>(info);
-        printerLabel_ = job.printerName;
-    } else {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) {
-            return fail(job,
-                        "No default printer is installed. Install one, or print to a PDF file from the print dialog.");
-        }
-        printer_ = std::make_unique<QPrinter>(info);
-        printerLabel_ = info.printerName().toStdString();
-    }
-    printer_->setDocName(QString::fromStdString(job.documentName));
-    const QRect page = printer_->pageLayout().paintRectPixels(kPageDotsPerInch);
-    job.pageWidth = page.width();
-    job.pageHeight = page.height();
-    return true;
-}
+bool QtHost::printSetup(CWnd* owner, PrintJob& job) { return printer_->setup(ownerWidget(owner), job); }
 
 bool QtHost::printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) {
-    if (!printer_) {
-        job.error = "No printer has been chosen.";
-        return false;
-    }
-    const std::string failed = "Printing to " + printerLabel_ + " failed.";
-    QPainter painter;
-    if (job.pageWidth <= 0 || job.pageHeight <= 0 || !painter.begin(printer_.get())) return fail(job, failed);
-    const double scaleX = static_cast<double>(printer_->width()) / job.pageWidth;
-    const double scaleY = static_cast<double>(printer_->height()) / job.pageHeight;
-    Surface page;
-    for (int number = job.fromPage; number <= std::max(job.fromPage, job.toPage); ++number) {
-        if (number > job.fromPage && !printer_->newPage()) {
-            painter.end();
-            return fail(job, failed);
-        }
-        page.resizeAndErase(job.pageWidth, job.pageHeight, 0x00FFFFFF);
-        PixelRect drawn{};
-        page.setPresentSink([&drawn](const PixelRect& changed) {
-            if (drawn.empty()) {
-                drawn = changed;
-            } else {
-                drawn.unite(changed);
-            }
-        });
-        {
-            DeviceContext dc(page);
-            drawPage(dc, number);
-            dc.release();
-        }
-        page.setPresentSink({});
-        drawn.intersect({0, 0, page.width(), page.height()});
-        // A page nothing was drawn on stays blank: no picture of white pixels.
-        if (drawn.empty()) continue;
-        const QImage image(reinterpret_cast<const uchar*>(page.data()), page.width(), page.height(),
-                           static_cast<qsizetype>(page.width()) * 4, QImage::Format_RGB32);
-        const QRect source(drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top);
-        const QRectF target(source.x() * scaleX, source.y() * scaleY, source.width() * scaleX,
-                            source.height() * scaleY);
-        painter.drawImage(target, image, source);
-    }
-    if (!painter.end() || printer_->printerState() == QPrinter::Error) return fail(job, failed);
-    printer_.reset();
-    return true;
+    return printer_->print(job, drawPage);
 }

@@ -14,7 +14,7 @@
 class KeyRouter;
 class KeyTranslator;
 class QApplication;
-class QPrinter;
+class QtPrinter;
 class QTimer;
 class QWidget;
 struct _XDisplay;
@@ -71,7 +71,6 @@ private:
 
     QWidget* ownerWidget(const CWnd* owner) const;
     void killTimers(CWnd& wnd);
-    bool fail(PrintJob& job, std::string error);
 
     std::unique_ptr<QApplication> app_;
     _XDisplay* display_ = nullptr;
@@ -80,8 +79,7 @@ private:
     std::unique_ptr<QTimer> idlePoll_;
     std::map<const CWnd*, QPointer<QWidget>> windows_;
     std::map<std::pair<const CWnd*, UINT_PTR>, TimerEntry> timers_;
-    std::unique_ptr<QPrinter> printer_;
-    std::string printerLabel_;  // names the printer in error messages
+    std::unique_ptr<QtPrinter> printer_;
     bool inMessageLoop_ = false;
     bool quitRequested_ = false;
     int quitCode_ = 0;

@@ -1,5 +1,6 @@
 #include "Afx.h"
 
+#include "AtomicFile.h"
 #include "CFrameWnd.h"
 #include "CWinApp.h"
 #include "Host.h"
@@ -31,19 +32,6 @@ bool traceEnabled() {
 #else
     return true;
 #endif
-}
-
-// Writes all of `size` bytes or gives up; used between fork and exec, so it
-// may only make async-signal-safe calls.
-void writeAll(int fd, const void* data, std::size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
 }
 
 }  // namespace
@@ -111,12 +99,12 @@ bool AfxSpawnDetached(const char* const* argv) {
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
             ::execvp(argv[0], const_cast<char* const*>(argv));
             const int error = errno;
-            writeAll(report[1], &error, sizeof error);
+            WriteAll(report[1], &error, sizeof error);
             ::_exit(127);
         }
         if (child < 0) {
             const int error = errno;
-            writeAll(report[1], &error, sizeof error);
+            WriteAll(report[1], &error, sizeof error);
         }
         ::_exit(0);
     }

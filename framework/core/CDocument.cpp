@@ -1,17 +1,18 @@
 #include "CDocument.h"
 
 #include "Afx.h"
+#include "AtomicFile.h"
 #include "CDocTemplate.h"
 #include "CFrameWnd.h"
 #include "CView.h"
 #include "CWinApp.h"
+#include "PathNames.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -20,23 +21,6 @@ BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
 END_MESSAGE_MAP()
 
 namespace {
-
-std::string fullPath(const std::string& path) {
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
-}
-
-std::string baseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 void complain(const std::string& text) { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); }
 
@@ -96,62 +80,20 @@ BOOL CDocument::OnOpenDocument(const std::string& path) {
     return TRUE;
 }
 
-BOOL CDocument::OnSaveDocument(const std::string& requested) {
-    // Save through a symbolic link into the file it names, as an editor does.
-    std::string path = requested;
-    std::error_code error;
-    if (std::filesystem::is_symlink(path, error)) {
-        const auto target = std::filesystem::canonical(path, error);
-        if (!error) path = target.string();
-    }
-    const std::string folder = folderOf(path);
-    struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) {
-        complain(cannot("save", requested, "it is a folder"));
+BOOL CDocument::OnSaveDocument(const std::string& path) {
+    AtomicFile file(path);
+    if (!file.open()) {
+        complain(cannot("save", path, file.error()));
         return FALSE;
     }
-
-    std::string temp = folder + "/." + baseName(path) + ".XXXXXX";
-    FileHandle file{::mkostemp(temp.data(), O_CLOEXEC)};
-    if (file.fd < 0) {
-        complain(cannot("save", requested, std::strerror(errno)));
-        return FALSE;
-    }
-    struct RemoveUnlessKept {
-        const std::string& path;
-        bool keep = false;
-        ~RemoveUnlessKept() {
-            if (!keep) ::unlink(path.c_str());
-        }
-    } tempGuard{temp};
-
-    CArchive archive(file.fd, CArchive::store, path);
+    CArchive archive(file.fd(), CArchive::store, file.target());
     Serialize(archive);
-    // A new file gets the usual permissions; a replaced one keeps its own.
-    mode_t mode = 0666;
-    if (exists) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    if (::fchmod(file.fd, mode) != 0 || ::fsync(file.fd) != 0) {
-        complain(cannot("save", requested, std::strerror(errno)));
+    if (!file.commit()) {
+        complain(cannot("save", path, file.error()));
         return FALSE;
     }
-    const int fd = file.fd;
-    file.fd = -1;
-    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        complain(cannot("save", requested, std::strerror(errno)));
-        return FALSE;
-    }
-    tempGuard.keep = true;
-    if (FileHandle dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)}; dir.fd >= 0) ::fsync(dir.fd);
-
     SetModifiedFlag(FALSE);
-    SetPathName(requested);
+    SetPathName(path);
     return TRUE;
 }
 
@@ -163,8 +105,8 @@ void CDocument::SetTitle(const std::string& title) {
 }
 
 void CDocument::SetPathName(const std::string& path, BOOL addToRecent) {
-    path_ = fullPath(path);
-    SetTitle(baseName(path_));
+    path_ = paths::FullPath(path);
+    SetTitle(paths::BaseName(path_));
     if (addToRecent)
         if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(path_);
 }

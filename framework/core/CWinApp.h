@@ -3,9 +3,9 @@
 // recent-file list, the document template and the commands every program has.
 #include "CCmdTarget.h"
 #include "CCommandLineInfo.h"
+#include "Host.h"
 #include "RecentFileList.h"
 #include "SettingsStore.h"
-#include "Host.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,8 @@
 #include "SettingsStore.h"
 
 #include "Afx.h"
+#include "AtomicFile.h"
+#include "PathNames.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -31,12 +33,6 @@ std::string configHome() {
         home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
     }
     return std::string(home) + "/.config";
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool validUtf8(std::string_view s) {
@@ -113,22 +109,11 @@ bool unescape(std::string_view in, std::string& out) {
     return true;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool makeFolders(const std::string& folder) {
     if (folder.empty() || folder == "/" || folder == ".") return true;
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    if (!makeFolders(folderOf(folder))) return false;
+    if (!makeFolders(paths::FolderOf(folder))) return false;
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
@@ -201,7 +186,7 @@ bool SettingsStore::load() {
 
 bool SettingsStore::save() const {
     if (path_.empty()) return false;
-    const std::string folder = folderOf(path_);
+    const std::string folder = paths::FolderOf(path_);
     if (!makeFolders(folder)) {
         AfxTrace("settings: cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
         return false;
@@ -214,23 +199,11 @@ bool SettingsStore::save() const {
             text += name + "=" + escape(value) + "\n";
         text += "\n";
     }
-    std::string temp = path_ + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        AfxTrace("settings: cannot write in %s: %s\n", folder.c_str(), std::strerror(errno));
+    // Private to the user, like the rest of the folder.
+    std::string error;
+    if (!AtomicFile::Replace(path_, text, 0600, error)) {
+        AfxTrace("settings: cannot write %s: %s\n", path_.c_str(), error.c_str());
         return false;
-    }
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), path_.c_str()) == 0;
-    if (!ok) {
-        AfxTrace("settings: cannot write %s: %s\n", path_.c_str(), std::strerror(errno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     return true;
 }
@@ -238,7 +211,7 @@ bool SettingsStore::save() const {
 bool SettingsStore::removeFileAndEmptyFolder() const {
     if (path_.empty()) return true;
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return false;
-    const std::string folder = folderOf(path_);
+    const std::string folder = paths::FolderOf(path_);
     if (::rmdir(folder.c_str()) != 0 && errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT)
         AfxTrace("settings: folder %s left in place: %s\n", folder.c_str(), std::strerror(errno));
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/CDialog.h"
 #include "core/CWinApp.h"
+#include "core/PageRenderer.h"
 #include "gdi/DeviceContext.h"
 
 #include <algorithm>
@@ -198,16 +199,10 @@ bool HeadlessHost::printPages(PrintJob& job, const std::function<void(DeviceCont
         return false;
     }
     PrintRecord record{job, {}};
-    for (int page = job.fromPage; page <= job.toPage; ++page) {
-        Surface surface;
-        surface.resizeAndErase(job.pageWidth, job.pageHeight, kWindowBackground);
-        {
-            DeviceContext dc(surface);
-            drawPage(dc, page);
-            dc.release();
-        }
-        record.pages.push_back(std::move(surface));
-    }
+    RenderPages(job, drawPage, [&record](int, const Surface& page, const PixelRect&) {
+        record.pages.push_back(page);
+        return true;
+    });
     printJobs.push_back(std::move(record));
     return true;
 }

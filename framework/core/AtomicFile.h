@@ -1,0 +1,55 @@
+#pragma once
+// Replaces a file all at once, for documents and settings alike. The new
+// bytes go to a hidden temporary file in the same folder, are flushed to
+// disk and renamed over the target, so a reader sees the old file or the new
+// one, never a part; on any failure the old file is left as it was and the
+// temporary file is removed. A symbolic link is saved through: the file it
+// names is replaced and the link stays. A replaced file keeps its permission
+// bits; a new one gets `newFileMode` less the umask.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path, mode_t newFileMode = 0666);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file. False, with error() saying why, when the
+    // target is a folder or the folder cannot be written.
+    bool open();
+    // The temporary file's descriptor, for the caller to write to; -1 before
+    // open() and after commit().
+    int fd() const { return fd_; }
+    // Writes all of `data` to the temporary file; false with error() set.
+    bool write(const void* data, std::size_t size);
+    // Gives the temporary file the target's permissions, flushes it and
+    // renames it over the target. False, with error() set, when any step
+    // fails; the target is then untouched.
+    bool commit();
+
+    // Why the last step failed, in words ("Permission denied").
+    const std::string& error() const { return error_; }
+    // The file that is replaced: the path given, with links followed.
+    const std::string& target() const { return target_; }
+
+    // Does open(), write() and commit() in one go.
+    static bool Replace(const std::string& path, const std::string& data, mode_t newFileMode, std::string& error);
+
+private:
+    bool fail(int error);
+
+    std::string target_;
+    std::string temp_;
+    mode_t newFileMode_;
+    int fd_ = -1;
+    std::string error_;
+};
+
+// Writes all of `size` bytes to `fd`, going on after interruptions; false on
+// an error or when nothing more can be written. Makes only async-signal-safe
+// calls, so it may run between fork and exec.
+bool WriteAll(int fd, const void* data, std::size_t size);

@@ -1,0 +1,105 @@
+#include "QtPrinter.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <strings.h>
+#include <algorithm>
+
+namespace {
+
+// Pages are drawn at about screen resolution: enough for line drawings, and
+// the page surface stays small.
+constexpr int kPageDotsPerInch = 96;
+
+}  // namespace
+
+QtPrinter::QtPrinter() = default;
+QtPrinter::~QtPrinter() = default;
+
+bool QtPrinter::fail(PrintJob& job, std::string error) {
+    job.error = std::move(error);
+    printer_.reset();
+    return false;
+}
+
+bool QtPrinter::setup(QWidget* owner, PrintJob& job) {
+    printer_.reset();
+    job.error.clear();
+    if (job.showDialog) {
+        printer_ = std::make_unique<QPrinter>();
+        printer_->setDocName(QString::fromStdString(job.documentName));
+        QPrintDialog dialog(printer_.get(), owner);
+        dialog.setMinMax(job.fromPage, std::max(job.fromPage, job.toPage));
+        if (dialog.exec() != QDialog::Accepted) {
+            printer_.reset();
+            return false;
+        }
+        if (printer_->printRange() == QPrinter::PageRange && printer_->fromPage() > 0) {
+            job.fromPage = printer_->fromPage();
+            job.toPage = std::max(printer_->fromPage(), printer_->toPage());
+        }
+        printerLabel_ = printer_->outputFormat() == QPrinter::PdfFormat
+                            ? QFile::encodeName(printer_->outputFileName()).toStdString()
+                            : printer_->printerName().toStdString();
+    } else if (strcasecmp(job.driverName.c_str(), "PDF") == 0) {
+        if (job.portName.empty()) return fail(job, "No file was named for the PDF output.");
+        printer_ = std::make_unique<QPrinter>();
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(QFile::decodeName(job.portName.c_str()));
+        printerLabel_ = job.portName;
+    } else if (!job.printerName.empty()) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(job.printerName));
+        if (info.isNull()) return fail(job, "The printer \"" + job.printerName + "\" is not available.");
+        printer_ = std::make_unique<QPrinter>(info);
+        printerLabel_ = job.printerName;
+    } else {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) {
+            return fail(job,
+                        "No default printer is installed. Install one, or print to a PDF file from the print dialog.");
+        }
+        printer_ = std::make_unique<QPrinter>(info);
+        printerLabel_ = info.printerName().toStdString();
+    }
+    printer_->setDocName(QString::fromStdString(job.documentName));
+    const QRect page = printer_->pageLayout().paintRectPixels(kPageDotsPerInch);
+    job.pageWidth = page.width();
+    job.pageHeight = page.height();
+    return true;
+}
+
+bool QtPrinter::print(PrintJob& job, const DrawPage& drawPage) {
+    if (!printer_) {
+        job.error = "No printer has been chosen.";
+        return false;
+    }
+    const std::string failed = "Printing to " + printerLabel_ + " failed.";
+    QPainter painter;
+    if (job.pageWidth <= 0 || job.pageHeight <= 0 || !painter.begin(printer_.get())) return fail(job, failed);
+    const double scaleX = static_cast<double>(printer_->width()) / job.pageWidth;
+    const double scaleY = static_cast<double>(printer_->height()) / job.pageHeight;
+    const bool rendered = RenderPages(job, drawPage, [&](int number, const Surface& page, const PixelRect& drawn) {
+        if (number > job.fromPage && !printer_->newPage()) return false;
+        // A page nothing was drawn on stays blank: no picture of white pixels.
+        if (drawn.empty()) return true;
+        const QImage image(reinterpret_cast<const uchar*>(page.data()), page.width(), page.height(),
+                           static_cast<qsizetype>(page.width()) * 4, QImage::Format_RGB32);
+        const QRect source(drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top);
+        const QRectF target(source.x() * scaleX, source.y() * scaleY, source.width() * scaleX,
+                            source.height() * scaleY);
+        painter.drawImage(target, image, source);
+        return true;
+    });
+    if (!rendered) {
+        painter.end();
+        return fail(job, failed);
+    }
+    if (!painter.end() || printer_->printerState() == QPrinter::Error) return fail(job, failed);
+    printer_.reset();
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Printing on the Qt host: chooses a printer (the print dialog, a named or the
+// default printer, or a PDF file) and puts rendered pages on it.
+#include "core/Host.h"
+#include "core/PageRenderer.h"
+
+#include <memory>
+#include <string>
+
+class QPrinter;
+class QWidget;
+
+class QtPrinter {
+public:
+    QtPrinter();
+    ~QtPrinter();
+
+    // Chooses the printer for `job` and fills in its page size; false when
+    // cancelled or no printer can be used (job.error then says why).
+    bool setup(QWidget* owner, PrintJob& job);
+    // Prints the job's pages on the printer chosen by setup(); false with
+    // job.error when printing failed. The printer is let go either way.
+    bool print(PrintJob& job, const DrawPage& drawPage);
+
+private:
+    bool fail(PrintJob& job, std::string error);
+
+    std::unique_ptr<QPrinter> printer_;
+    std::string printerLabel_;  // names the printer in error messages
+};
