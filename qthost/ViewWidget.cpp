@@ -43,7 +43,16 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
     }
     for (const QRect& rect : event->region()) {
         const QRect inside = rect & surfaceRect;
-        if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), image, inside);
+        if (!inside.isEmpty()) {
+            painter.drawImage(inside.topLeft(), image, inside);
+            // The surface leaves each pixel's top byte 0. Where the window has
+            // an alpha channel (Wayland), those pixels would be transparent:
+            // filling behind them with opaque black makes them opaque and
+            // keeps their colours.
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+            painter.fillRect(inside, Qt::black);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
         for (const QRect& outside : QRegion(rect) - QRegion(surfaceRect))
             painter.fillRect(outside, background);
     }

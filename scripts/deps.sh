@@ -8,10 +8,18 @@ packages=(
   qt6-base-dev libgl-dev libx11-dev libxtst-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
 )
-if [ "${1:-}" = "--test" ]; then
-  # What the end-to-end tests drive a real window with.
-  packages+=(xvfb xdotool x11-utils x11-apps imagemagick poppler-utils)
-fi
+case "${1:-}" in
+  --test)
+    # What the end-to-end tests drive a real window with (X11 and Wayland),
+    # and the checkers of the installed files.
+    packages+=(xvfb xdotool x11-utils x11-apps imagemagick poppler-utils weston qt6-wayland
+      desktop-file-utils appstream man-db librsvg2-bin binutils)
+    ;;
+  --package)
+    # What scripts/package.sh builds and checks the Debian package with.
+    packages+=(dpkg-dev file lintian)
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,8 @@
 #include "core/Resources.h"
 #include "vexa.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,5 +34,7 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QtHost host(argc, argv);
+    // Wayland compositors find the window's icon and name through this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VEXA_APP_ID));
     return AfxWinMain(host, argc, argv);
 }

@@ -133,8 +133,8 @@ void LoadVexaResources() {
     r.addAccelerators(IDR_MAINFRAME, MainAccelerators());
     r.addDialog(IDD_ABOUTBOX, AboutBox());
     AddStrings(r);
-    r.addIcon(IDR_MAINFRAME, std::string(VEXA_RESOURCE_DIR) + "/vexa.png");
-    r.addIcon(IDR_VEXATYPE, std::string(VEXA_RESOURCE_DIR) + "/vexaDoc.png");
+    r.addIcon(IDR_MAINFRAME, ":/vexa/vexa.png");
+    r.addIcon(IDR_VEXATYPE, ":/vexa/vexaDoc.png");
     VersionInfo version;
     version.fileVersion = "1.0.0.1";
     version.productVersion = "1.0.0.1";
