@@ -109,6 +109,9 @@ UINT KeyTranslator::virtualKey(const QKeyEvent& event) const {
     if (unshifted_ && event.nativeScanCode() != 0) return fromUnshiftedKey(event.nativeScanCode());
 
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return static_cast<UINT>(key);
+    // A native key without an unshifted lookup (Wayland): a shifted digit or a
+    // letter of another script is known by where its key is.
+    if (event.nativeScanCode() != 0) return byPosition(event.nativeScanCode());
     return lookup(kShiftedDigits, key);
 }
 

@@ -13,7 +13,8 @@
 class KeyTranslator {
 public:
     // The keysym of a native key code with no modifier (XKB group 0, level 0),
-    // or 0 when unknown. Empty when there is no X display.
+    // or 0 when unknown. Empty when there is no X display (Wayland, offscreen);
+    // letters then come from Qt's key and other keys from their position.
     using UnshiftedLookup = std::function<std::uint32_t(std::uint32_t nativeScanCode)>;
 
     explicit KeyTranslator(UnshiftedLookup unshifted = {});

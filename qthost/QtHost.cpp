@@ -9,6 +9,7 @@
 #include "QtPrinter.h"
 #include "StatusBarWidget.h"
 #include "ViewWidget.h"
+#include "WaylandDisplay.h"
 #include "X11Keyboard.h"
 
 #include "core/Afx.h"
@@ -120,15 +121,29 @@ QtHost::~QtHost() {
 
 bool QtHost::displayAvailable(std::string& why) {
     const std::string platform = envOrEmpty("QT_QPA_PLATFORM");
+    const std::string waylandDisplay = envOrEmpty("WAYLAND_DISPLAY");
+    // Wayland alone: asked for by name, or the only display there is.
+    const bool waylandNamed = platform.find(';') == std::string::npos && platform.rfind("wayland", 0) == 0;
+    if (waylandNamed) return waylandAvailable(waylandDisplay.empty() ? "wayland-0" : waylandDisplay, why);
     if (!platform.empty() && platform.rfind("xcb", 0) != 0) return true;
     const std::string display = envOrEmpty("DISPLAY");
     if (display.empty()) {
-        if (platform.empty() && *envOrEmpty("WAYLAND_DISPLAY") != '\0') return true;
+        if (platform.empty() && !waylandDisplay.empty()) return waylandAvailable(waylandDisplay, why);
         why = "cannot open the display: DISPLAY is not set";
         return false;
     }
     if (!x11::canOpenDisplay(display)) {
         why = "cannot open the display " + display;
+        return false;
+    }
+    return true;
+}
+
+bool QtHost::waylandAvailable(const std::string& name, std::string& why) {
+    if (!wayland::canConnect(name, why)) return false;
+    if (!wayland::qtPluginInstalled()) {
+        why = "cannot use the Wayland display " + name
+              + ": Qt's Wayland support is not installed (Debian package qt6-wayland)";
         return false;
     }
     return true;

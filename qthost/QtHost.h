@@ -30,6 +30,8 @@ public:
 
     // Whether Qt can show windows here; false with the reason in `why`
     // ("cannot open the display :1"), to be printed after the program's name.
+    // Wayland counts when its socket accepts a connection and Qt's Wayland
+    // platform is installed.
     static bool displayAvailable(std::string& why);
 
     bool createWindow(CWnd& wnd, const WindowCreateInfo& info) override;
@@ -51,6 +53,8 @@ public:
     int messageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) override;
     std::optional<std::string> fileDialog(CWnd* owner, FileDialogKind kind, const std::string& initialPath) override;
     bool shellOpen(const std::string& target) override;
+    // Read from the X server's keyboard indicators. On Wayland Qt offers no
+    // way to read them, and every lock key reads as off.
     bool lockKeyOn(UINT virtualKey) override;
     bool printSetup(CWnd* owner, PrintJob& job) override;
     bool printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) override;
@@ -69,6 +73,7 @@ private:
         std::shared_ptr<bool> busy;  // a tick is being handled
     };
 
+    static bool waylandAvailable(const std::string& name, std::string& why);
     QWidget* ownerWidget(const CWnd* owner) const;
     void killTimers(CWnd& wnd);
 

@@ -105,6 +105,20 @@ TEST_F(FrameWidgetTest, ViewShowsItsSurfaceSizedToTheWidget) {
     ASSERT_TRUE(WaitFor([&] { return (view->grab().toImage().pixel(41, 41) & 0xFFFFFF) == 0x00FF00; }));
 }
 
+// A window with an alpha channel (as on Wayland) shows the surface opaque,
+// in its colours, though the surface's pixels leave their top byte 0.
+TEST_F(FrameWidgetTest, ViewIsOpaqueInAWindowWithAnAlphaChannel) {
+    QWidget* view = Widget(&View());
+    ASSERT_TRUE(WaitFor([&] { return !View().paintPending() && View().surface().width() == view->width(); }));
+    QImage window(view->size(), QImage::Format_ARGB32_Premultiplied);
+    window.fill(Qt::transparent);
+    view->render(&window, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (const QPoint p : {QPoint(5, 5), QPoint(30, 30), QPoint(view->width() - 1, view->height() - 1)})
+        EXPECT_EQ(qAlpha(window.pixel(p)), 255) << p.x() << "," << p.y();
+    EXPECT_EQ(window.pixel(5, 5) & 0xFFFFFF, PixelFromColorRef(kDrawnColor));
+    EXPECT_EQ(window.pixel(30, 30) & 0xFFFFFF, kWindowBackground);
+}
+
 TEST_F(FrameWidgetTest, TimerTicksUntilKilled) {
     ASSERT_EQ(View().SetTimer(7, 10, nullptr), 7u);
     ASSERT_TRUE(WaitFor([&] { return View().received.size() >= 2; }));

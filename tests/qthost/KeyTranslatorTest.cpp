@@ -34,6 +34,7 @@ struct KeyCase {
     UINT vk;
     BYTE modifierFlags;
     WORD flags;
+    bool unshiftedLookup = true;  // false: a native key but no X display (Wayland)
 };
 
 const QEvent::Type kDown = QEvent::KeyPress;
@@ -68,14 +69,22 @@ const KeyCase kKeyCases[] = {
     {"AutoRepeatSetsRepeatFlag", kDown, Qt::Key_Right, kNone, 0, true, WM_KEYDOWN, VK_RIGHT, 0, KF_REPEAT},
     {"AutoRepeatReleaseIsDropped", kUp, Qt::Key_Right, kNone, 0, true, 0, kNoKey, 0, 0},
     {"ShiftAloneIsNoKey", kDown, Qt::Key_Shift, Qt::ShiftModifier, 0, false, 0, kNoKey, 0, 0},
+    {"WaylandShiftOneByPosition", kDown, Qt::Key_Exclam, Qt::ShiftModifier, 10, false, WM_KEYDOWN, '1', FSHIFT, 0,
+     false},
+    {"WaylandFrenchOneByPosition", kDown, Qt::Key_Ampersand, kNone, 10, false, WM_KEYDOWN, '1', 0, 0, false},
+    {"WaylandFrenchLetterByLayout", kDown, Qt::Key_A, kNone, 24, false, WM_KEYDOWN, 'A', 0, 0, false},
+    {"WaylandCyrillicLetterByPosition", kDown, 0x0424, kNone, 38, false, WM_KEYDOWN, 'A', 0, 0, false},
+    {"WaylandShiftedDigitIsTheDigit", kDown, Qt::Key_1, Qt::ShiftModifier, 10, false, WM_KEYDOWN, '1', FSHIFT, 0,
+     false},
+    {"WaylandPunctuationIsNoKey", kDown, Qt::Key_Minus, kNone, 20, false, 0, kNoKey, 0, 0, false},
 };
 
 class KeyTranslation : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyTranslation, GivesTheWindowSystemMessage) {
     const KeyCase& c = GetParam();
-    const KeyTranslator translator(c.scanCode != 0 ? KeyTranslator::UnshiftedLookup(FakeUnshifted)
-                                                   : KeyTranslator::UnshiftedLookup());
+    const KeyTranslator translator(c.scanCode != 0 && c.unshiftedLookup ? KeyTranslator::UnshiftedLookup(FakeUnshifted)
+                                                                        : KeyTranslator::UnshiftedLookup());
     const QKeyEvent event(c.type, c.key, c.modifiers, c.scanCode, 0, 0, QString(), c.autoRepeat);
     CWnd* target = reinterpret_cast<CWnd*>(0x1000);
     const std::optional<MSG> msg = translator.translate(event, target);

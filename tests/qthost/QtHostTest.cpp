@@ -1,5 +1,5 @@
 // Host services without windows: printing to a PDF file, printer errors, and
-// the display check made before Qt starts.
+// the display check (X11 or Wayland) made before Qt starts.
 #include "QtHostFixture.h"
 
 #include "gdi/DeviceContext.h"
@@ -7,7 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -81,28 +86,63 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// A listening Unix socket in a private runtime folder, standing in for a
+// Wayland compositor.
+class FakeCompositor {
+public:
+    FakeCompositor() {
+        char pattern[] = "/tmp/vexa-qthost-runtime-XXXXXX";
+        runtime = mkdtemp(pattern);
+        socketPath = runtime + "/wayland-test";
+        fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        listening = bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && listen(fd_, 4) == 0;
+    }
+    ~FakeCompositor() {
+        close(fd_);
+        std::filesystem::remove_all(runtime);
+    }
+    std::string runtime;
+    std::string socketPath;
+    bool listening = false;
+
+private:
+    int fd_ = -1;
+};
+
 TEST(QtHostDisplay, DisplayCheckBeforeQtStarts) {
+    const FakeCompositor compositor;
+    ASSERT_TRUE(compositor.listening);
     struct Case {
         const char* name;
         const char* platform;
         const char* display;
-        const char* wayland;
+        std::optional<std::string> wayland;
         bool available;
         const char* why;
     };
     const Case cases[] = {
-        {"OffscreenNeedsNoDisplay", "offscreen", nullptr, nullptr, true, ""},
-        {"NoDisplayVariable", nullptr, nullptr, nullptr, false, "cannot open the display: DISPLAY is not set"},
-        {"ExplicitXcbWithoutDisplay", "xcb", nullptr, "wayland-0", false,
+        {"OffscreenNeedsNoDisplay", "offscreen", nullptr, std::nullopt, true, ""},
+        {"NoDisplayVariable", nullptr, nullptr, std::nullopt, false, "cannot open the display: DISPLAY is not set"},
+        {"ExplicitXcbWithoutDisplay", "xcb", nullptr, "wayland-test", false,
          "cannot open the display: DISPLAY is not set"},
-        {"WaylandSession", nullptr, nullptr, "wayland-0", true, ""},
-        {"XServerGone", "xcb", ":97", nullptr, false, "cannot open the display :97"},
+        {"WaylandSession", nullptr, nullptr, "wayland-test", true, ""},
+        {"WaylandByItsPath", nullptr, nullptr, compositor.socketPath, true, ""},
+        {"WaylandCompositorGone", nullptr, nullptr, "wayland-gone", false,
+         "cannot connect to the Wayland display wayland-gone"},
+        {"WaylandAskedForByName", "wayland", ":0", "wayland-gone", false,
+         "cannot connect to the Wayland display wayland-gone"},
+        {"WaylandFirstWithXToFallBackOn", "wayland;xcb", ":0", "wayland-gone", true, ""},
+        {"XServerGone", "xcb", ":97", std::nullopt, false, "cannot open the display :97"},
     };
     for (const Case& c : cases) {
         Environment env;
+        env.set("XDG_RUNTIME_DIR", compositor.runtime.c_str());
         env.set("QT_QPA_PLATFORM", c.platform);
         env.set("DISPLAY", c.display);
-        env.set("WAYLAND_DISPLAY", c.wayland);
+        env.set("WAYLAND_DISPLAY", c.wayland ? c.wayland->c_str() : nullptr);
         std::string why;
         EXPECT_EQ(QtHost::displayAvailable(why), c.available) << c.name;
         EXPECT_EQ(why, c.why) << c.name;
