@@ -342,12 +342,24 @@ TEST(VexaStart, PrintsOneBlankPageToPdfWithoutAWindow) {
 }
 
 TEST(VexaStart, NoDisplayIsOneClearLine) {
-    VexaProcess app(":97", {});
-    const auto status = app.waitExit(10s);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_NE(*status, 0);
-    EXPECT_LT(*status, 128) << "crashed instead of exiting";
-    EXPECT_NE(app.standardError().find("display"), std::string::npos) << app.standardError();
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        const char* reason;
+    } cases[] = {
+        {"XServerGone", {"DISPLAY=:97"}, "vexa: cannot open the display :97\n"},
+        {"NoDisplayAtAll", {"DISPLAY", "QT_QPA_PLATFORM"}, "vexa: cannot open the display: DISPLAY is not set\n"},
+        {"WaylandCompositorGone",
+         {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY=wayland-gone"},
+         "vexa: cannot connect to the Wayland display wayland-gone\n"},
+    };
+    for (const Case& c : cases) {
+        VexaProcess app(":97", {}, c.environment);
+        const auto status = app.waitExit(10s);
+        ASSERT_TRUE(status.has_value()) << c.name;
+        EXPECT_EQ(*status, 1) << c.name << ": a crash or another failure instead of the message";
+        EXPECT_EQ(app.standardError(), c.reason) << c.name;
+    }
 }
 
 }  // namespace

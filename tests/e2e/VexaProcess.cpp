@@ -27,11 +27,12 @@ VexaProcess::VexaProcess(const std::string& display, const std::vector<std::stri
         "PATH=/usr/bin:/bin",
         "LANG=C.UTF-8",
     };
-    // A variable given again replaces the default.
+    // A variable given again replaces the default; a name alone removes it.
     for (const std::string& extra : extraEnvironment) {
-        const std::string name = extra.substr(0, extra.find('=') + 1);
+        const bool remove = extra.find('=') == std::string::npos;
+        const std::string name = remove ? extra + "=" : extra.substr(0, extra.find('=') + 1);
         std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
-        env.push_back(extra);
+        if (!remove) env.push_back(extra);
     }
     std::vector<std::string> args = {VEXA_BINARY};
     args.insert(args.end(), arguments.begin(), arguments.end());

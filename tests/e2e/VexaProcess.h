@@ -9,6 +9,8 @@
 
 class VexaProcess {
 public:
+    // `extraEnvironment` holds NAME=VALUE entries that replace the defaults
+    // (an X display, the xcb platform) and bare NAMEs that remove one.
     VexaProcess(const std::string& display, const std::vector<std::string>& arguments,
                 const std::vector<std::string>& extraEnvironment = {});
     ~VexaProcess();

@@ -23,12 +23,12 @@ namespace {
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
-XSession::XSession() {
+XSession::XSession(const std::string& screen) {
     XSetErrorHandler(IgnoreErrors);
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen",   "0",   "1920x1200x24",
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen",   "0",   screen.c_str(),
                           "-dpi", "96",         "-noreset", "-nolisten", "tcp", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

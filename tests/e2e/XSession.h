@@ -1,9 +1,10 @@
 #pragma once
 // A private X server (Xvfb) for one test, and what a test does on it: find a
 // program's windows, read their pixels, press keys and click.
+#include "WindowImage.h"
+
 #include <sys/types.h>
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,21 +13,11 @@
 struct _XDisplay;
 using Window = unsigned long;
 
-struct WindowImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB
-    uint32_t at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) return 0xFF000000u;
-        return pixels[static_cast<size_t>(y) * width + x];
-    }
-    bool operator==(const WindowImage&) const = default;
-};
-
 class XSession {
 public:
-    // Starts Xvfb on a free display; check ok() afterwards.
-    XSession();
+    // Starts Xvfb on a free display with one screen of `screen` (WxHxDEPTH);
+    // check ok() afterwards.
+    explicit XSession(const std::string& screen = "1920x1200x24");
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
