@@ -12,8 +12,10 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
 # Run from the source tree, so that the file-prefix map dpkg-buildflags adds
-# turns source paths into relative ones.
+# turns source paths into relative ones. All of Debian's hardening, binding
+# at load time included.
 cd "$root"
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 VEXA_BUILD_DIR="$out/package" "$root/scripts/build.sh" -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
