@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr DWORD kCaptionStyle = 0x00C00000;  // WS_CAPTION
 constexpr int kFrameWidth = 1;
 
 int scale(int value, int base, int divisor) {
@@ -54,7 +53,7 @@ DialogWidget::DialogWidget(CDialog& dialog, const DialogTemplate& t, QWidget* ow
     : QDialog(owner), HostedWidget(dialog), dialog_(dialog), client_(new QWidget(this)) {
     // Without a caption the template asks for a bare window: no title bar,
     // only a thin frame drawn by the dialog itself.
-    framed_ = t.caption.empty() && (t.style & kCaptionStyle) == 0;
+    framed_ = t.caption.empty() && (t.style & WS_CAPTION) == 0;
     if (framed_) {
         setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     } else {

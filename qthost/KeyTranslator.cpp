@@ -8,8 +8,6 @@
 namespace {
 
 // Key-message flags (high word of lParam) besides KF_REPEAT.
-constexpr WORD kAltDown = 0x2000;
-constexpr WORD kKeyUp = 0x8000;
 
 // Keys whose code does not depend on the keyboard layout.
 constexpr std::array<std::pair<int, UINT>, 14> kFixedKeys{{
@@ -133,9 +131,9 @@ std::optional<MSG> KeyTranslator::translate(const QKeyEvent& event, HWND target)
         msg.message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
     }
     msg.wParam = vk;
-    WORD flags = alt ? kAltDown : 0;
+    WORD flags = alt ? KF_ALTDOWN : 0;
     if (up) {
-        flags |= KF_REPEAT | kKeyUp;  // a released key was down before
+        flags |= KF_REPEAT | KF_UP;  // a released key was down before
     } else if (event.isAutoRepeat()) {
         flags |= KF_REPEAT;
     }

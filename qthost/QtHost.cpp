@@ -34,22 +34,6 @@
 namespace {
 
 // Show commands beyond those the framework names.
-constexpr int kShowMinimized = 2;
-constexpr int kShowMaximized = 3;
-constexpr int kShowMinNoActive = 7;
-constexpr int kShowMinimizedNoActivate = 6;
-constexpr int kShowNoActivate = 4;
-constexpr int kShowNA = 8;
-
-constexpr UINT kIconMask = 0x00F0;
-constexpr UINT kButtonMask = 0x000F;
-constexpr UINT kIconHand = 0x0010;
-constexpr UINT kIconQuestion = 0x0020;
-constexpr UINT kOkCancel = 0x0001;
-constexpr UINT kAbortRetryIgnore = 0x0002;
-constexpr UINT kYesNoCancel = 0x0003;
-constexpr UINT kYesNo = 0x0004;
-constexpr UINT kRetryCancel = 0x0005;
 
 const char* envOrEmpty(const char* name) {
     const char* value = std::getenv(name);
@@ -60,11 +44,8 @@ int messageBoxResult(QMessageBox::StandardButton button) {
     switch (button) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Cancel: return IDCANCEL;
-    case QMessageBox::Abort: return 3;
-    case QMessageBox::Retry: return 4;
-    case QMessageBox::Ignore: return 5;
-    case QMessageBox::Yes: return 6;
-    case QMessageBox::No: return 7;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
     default: return IDCANCEL;
     }
 }
@@ -216,18 +197,10 @@ void QtHost::showWindow(CWnd& wnd, int showCommand) {
         widget->show();
         return;
     }
-    switch (showCommand) {
-    case kShowMaximized: widget->showMaximized(); break;
-    case kShowMinimized:
-    case kShowMinimizedNoActivate:
-    case kShowMinNoActive: widget->showMinimized(); break;
-    default: widget->show(); break;
-    }
-    if (showCommand != kShowNoActivate && showCommand != kShowNA && showCommand != kShowMinNoActive
-        && showCommand != kShowMinimizedNoActivate) {
-        widget->raise();
-        widget->activateWindow();
-    }
+    // The program shows its windows with SW_SHOW and SW_SHOWNORMAL only.
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
 }
 
 void QtHost::setWindowText(CWnd& wnd, const std::string& text) {
@@ -375,22 +348,19 @@ int QtHost::messageBox(CWnd* owner, const std::string& text, const std::string& 
     box.setWindowTitle(QString::fromStdString(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
-    switch (type & kIconMask) {
-    case kIconHand: box.setIcon(QMessageBox::Critical); break;
-    case kIconQuestion: box.setIcon(QMessageBox::Question); break;
+    switch (type & MB_ICONMASK) {
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
     case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
-    switch (type & kButtonMask) {
-    case kOkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case kAbortRetryIgnore:
-        box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
-        break;
-    case kYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
-    case kYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case kRetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
+    if ((type & MB_TYPEMASK) == MB_YESNO) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton((type & MB_DEFMASK) == MB_DEFBUTTON2 ? QMessageBox::No : QMessageBox::Yes);
+        // Escape and closing the box answer No.
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
     }
     return messageBoxResult(static_cast<QMessageBox::StandardButton>(box.exec()));
 }

@@ -30,6 +30,7 @@ public:
     static constexpr int kAngleCount = 100;
     // The largest n whose n(n-1)/2 planes all have an angle in planeAngles.
     static constexpr int kMaxDimension = 14;
+    static_assert(kMaxDimension * (kMaxDimension - 1) / 2 <= kAngleCount, "every plane needs its own angle");
     static constexpr COLORREF kCubeColor = 0x00C800;
     static constexpr COLORREF kAxesColor = 0x3C3C3C;
     static constexpr COLORREF kStatusColor = 0x008000;

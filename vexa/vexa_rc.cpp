@@ -48,7 +48,7 @@ DialogControl Button(int id, int x, int y, int cx, int cy, const char* text) {
 DialogTemplate AboutBox() {
     DialogTemplate d;
     d.rect = CRect{0, 0, 235, 121};
-    d.style = 0x800000C0;
+    d.style = WS_POPUP | DS_MODALFRAME | DS_SETFONT;
     d.fontName = "MS Sans Serif";
     d.pointSize = 8;
     d.controls = {
@@ -85,12 +85,12 @@ void AddStrings(ResourceTable& r) {
                 "Switches may also start with \"/\": /p, /pt, /dde, /Unregister.\n");
     r.addString(ID_APP_ABOUT, "Display program information, version number and copyright\nAbout");
     r.addString(ID_APP_EXIT, "Quit the application; prompts to save documents\nExit");
-    r.addString(59137, "CAP");
-    r.addString(59138, "NUM");
-    r.addString(59139, "SCRL");
-    r.addString(59136, "EXT");
-    r.addString(59140, "OVR");
-    r.addString(59141, "REC");
+    r.addString(ID_INDICATOR_CAPS, "CAP");
+    r.addString(ID_INDICATOR_NUM, "NUM");
+    r.addString(ID_INDICATOR_SCRL, "SCRL");
+    r.addString(ID_INDICATOR_EXT, "EXT");
+    r.addString(ID_INDICATOR_OVR, "OVR");
+    r.addString(ID_INDICATOR_REC, "REC");
     // The framework's standard command prompts.
     const std::pair<UINT, const char*> prompts[] = {
         {57600, "Create a new document\nNew"},

@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide helpers: message boxes, opening URLs, trace output and the
 // handling of an allocation failure inside a handler.
-#include "WinTypes.h"
+#include "WinConstants.h"
 
 #include <string>
 

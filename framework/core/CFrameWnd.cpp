@@ -18,7 +18,6 @@ END_MESSAGE_MAP()
 
 namespace {
 constexpr BYTE kModifierMask = FSHIFT | FCONTROL | FALT;
-constexpr UINT kMenuClosed = 0xFFFF;
 
 std::string idleText() {
     const std::string text = AfxResources().string(AFX_IDS_IDLEMESSAGE);
@@ -137,7 +136,7 @@ void CFrameWnd::SetMessageText(const std::string& text) {
 }
 
 void CFrameWnd::OnMenuSelect(UINT itemId, UINT flags) {
-    if (flags == kMenuClosed && itemId == 0) {
+    if (flags == MF_MENUCLOSED && itemId == 0) {
         SetMessageText(idleText());
         return;
     }

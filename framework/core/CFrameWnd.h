@@ -4,6 +4,7 @@
 // application.
 #include "CStatusBar.h"
 #include "CWnd.h"
+#include "WinConstants.h"
 
 #include <memory>
 #include <string>
@@ -17,13 +18,6 @@ struct CCreateContext {
     const CRuntimeClass* m_pNewViewClass = nullptr;
     CDocument* m_pCurrentDoc = nullptr;
 };
-
-constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
-constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
-constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
-// WM_MENUSELECT flags: the highlighted item opens a submenu / is a separator.
-constexpr UINT MF_POPUP = 0x0010;
-constexpr UINT MF_SEPARATOR = 0x0800;
 
 class CFrameWnd : public CWnd {
     DECLARE_DYNAMIC(CFrameWnd)

@@ -1,6 +1,6 @@
 #pragma once
 // The state of one print job as the view's printing hooks see it.
-#include "WinTypes.h"
+#include "WinConstants.h"
 #include "Host.h"
 
 struct CPrintInfo {

@@ -1,18 +1,10 @@
 #pragma once
 // The frame's status bar: a message pane and lock-key indicators.
 #include "CWnd.h"
+#include "WinConstants.h"
 
 #include <string>
 #include <vector>
-
-constexpr UINT ID_SEPARATOR = 0;
-constexpr UINT ID_INDICATOR_CAPS = 0xE701;
-constexpr UINT ID_INDICATOR_NUM = 0xE702;
-constexpr UINT ID_INDICATOR_SCRL = 0xE703;
-constexpr UINT AFX_IDW_STATUS_BAR = 0xE801;
-constexpr DWORD WS_CHILD = 0x40000000;
-constexpr DWORD WS_VISIBLE = 0x10000000;
-constexpr DWORD CBRS_BOTTOM = 0x00008200;
 
 class CStatusBar : public CWnd {
     DECLARE_DYNAMIC(CStatusBar)

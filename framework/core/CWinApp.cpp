@@ -101,24 +101,6 @@ void CWinApp::SaveStdProfileSettings() {
     if (!settings_.save()) AfxTrace("settings were not saved to %s\n", settings_.path().c_str());
 }
 
-int CWinApp::GetProfileInt(const char* section, const char* entry, int fallback) const {
-    return settings_.getInt(section, entry, fallback);
-}
-
-BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value) {
-    settings_.set(section, entry, std::to_string(value));
-    return settings_.save() ? TRUE : FALSE;
-}
-
-std::string CWinApp::GetProfileString(const char* section, const char* entry, const char* fallback) const {
-    return settings_.get(section, entry).value_or(fallback ? fallback : "");
-}
-
-BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
-    if (value) settings_.set(section, entry, value);
-    return settings_.save() ? TRUE : FALSE;
-}
-
 void CWinApp::AddToRecentFileList(const std::string& path) {
     if (recent_) recent_->add(path);
 }

@@ -6,6 +6,7 @@
 #include "Host.h"
 #include "RecentFileList.h"
 #include "SettingsStore.h"
+#include "WinConstants.h"
 
 #include <memory>
 #include <optional>
@@ -17,24 +18,6 @@ class CFrameWnd;
 class CSingleDocTemplate;
 struct MSG;
 class CWnd;
-
-constexpr UINT ID_FILE_NEW = 57600;
-constexpr UINT ID_FILE_OPEN = 57601;
-constexpr UINT ID_FILE_SAVE = 57603;
-constexpr UINT ID_FILE_PRINT = 57607;
-constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
-constexpr UINT ID_EDIT_COPY = 57634;
-constexpr UINT ID_EDIT_CUT = 57635;
-constexpr UINT ID_EDIT_PASTE = 57637;
-constexpr UINT ID_EDIT_UNDO = 57643;
-constexpr UINT ID_APP_ABOUT = 57664;
-constexpr UINT ID_APP_EXIT = 57665;
-constexpr UINT ID_NEXT_PANE = 57680;
-constexpr UINT ID_PREV_PANE = 57681;
-constexpr UINT AFX_IDS_APP_TITLE = 57344;
-constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
-// The program's --help text; "%1" stands for the program's name.
-constexpr UINT AFX_IDS_USAGE = 61200;
 
 class CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)
@@ -61,10 +44,6 @@ public:
     void LoadStdProfileSettings(UINT maxRecent = 4);
     // Writes them back (called by ExitInstance unless settings were removed).
     void SaveStdProfileSettings();
-    int GetProfileInt(const char* section, const char* entry, int fallback) const;
-    BOOL WriteProfileInt(const char* section, const char* entry, int value);
-    std::string GetProfileString(const char* section, const char* entry, const char* fallback) const;
-    BOOL WriteProfileString(const char* section, const char* entry, const char* value);
     SettingsStore& settings() { return settings_; }
     RecentFileList* recentFiles() { return recent_.get(); }
     virtual void AddToRecentFileList(const std::string& path);

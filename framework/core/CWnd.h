@@ -2,8 +2,9 @@
 // A window: its message map, its client-area surface, its timers and the
 // default processing of every message it does not handle itself.
 #include "CCmdTarget.h"
-#include "gdi/Surface.h"
 #include "Host.h"
+#include "WinConstants.h"
+#include "gdi/Surface.h"
 
 #include <memory>
 #include <string>
@@ -21,8 +22,6 @@ struct MSG {
     BYTE modifiers = 0;  // FSHIFT | FCONTROL | FALT held when the message was made
 };
 
-// Key-message flag (high word of lParam): the key was down before (auto-repeat).
-constexpr UINT KF_REPEAT = 0x4000;
 // The window background the window system erases to (0x00RRGGBB).
 constexpr uint32_t kWindowBackground = 0x00FFFFFF;
 

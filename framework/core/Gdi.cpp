@@ -1,9 +1,13 @@
 #include "Gdi.h"
 
+#include "gdi/Check.h"
+
 HDC GetDC(HWND hwnd) { return hwnd ? hwnd->AcquireDC() : nullptr; }
 
 int ReleaseDC(HWND hwnd, HDC hdc) {
     if (!hwnd || !hdc) return 0;
+    // A context goes back to the window it came from.
+    VEXA_CHECK(&hdc->surface() == &hwnd->surface());
     hwnd->ReleaseHostDC(hdc);
     return 1;
 }
@@ -36,8 +40,6 @@ HPEN CreatePen(int style, int width, COLORREF color) {
     if (style != PS_SOLID) return HPEN{};
     return PenTable::instance().create(PenInfo{width, color & 0x00FFFFFF});
 }
-
-HGDIOBJ GetStockObject(int object) { return object == BLACK_PEN ? PenTable::instance().stockBlackPen() : HGDIOBJ{}; }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) { return hdc ? hdc->selectPen(object) : HGDIOBJ{}; }
 

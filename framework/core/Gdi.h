@@ -1,17 +1,11 @@
 #pragma once
 // The window system's drawing calls, on a window's surface.
 #include "CWnd.h"
+#include "WinConstants.h"
 #include "gdi/DeviceContext.h"
 #include "gdi/PenTable.h"
 
 using HDC = DeviceContext*;
-
-constexpr DWORD BLACKNESS = 0x00000042;
-constexpr DWORD WHITENESS = 0x00FF0062;
-constexpr int PS_SOLID = 0;
-constexpr int TRANSPARENT = 1;
-constexpr int OPAQUE = 2;
-constexpr int BLACK_PEN = 7;
 
 struct PAINTSTRUCT {
     HDC hdc = nullptr;
@@ -30,7 +24,6 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC source, int x1, int y1, DWORD rop);
 // A null handle for a style other than PS_SOLID.
 HPEN CreatePen(int style, int width, COLORREF color);
-HGDIOBJ GetStockObject(int object);
 // Selects `object` and returns the one it replaces; a null handle when
 // `object` is stale or `hdc` is null.
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);

@@ -8,7 +8,7 @@
 // it to AfxDispatchHostMessage() (CWinApp.h), which translates accelerators
 // and dispatches it through the message maps.
 #include "Resources.h"
-#include "WinTypes.h"
+#include "WinConstants.h"
 #include "gdi/PixelSurface.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 // identifier and notification code) with a typed handler. One dispatcher walks
 // the tables from the most derived class to its bases; the first entry that
 // matches wins.
-#include "WinTypes.h"
+#include "WinConstants.h"
 
 class CCmdTarget;
 class CWnd;

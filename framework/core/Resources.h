@@ -1,7 +1,7 @@
 #pragma once
 // The program's resources: strings, menus, accelerator tables, dialog
 // templates and icons, registered by identifier at start-up.
-#include "WinTypes.h"
+#include "WinConstants.h"
 
 #include <cstddef>
 #include <functional>
@@ -15,12 +15,6 @@ struct MenuItem {
     std::vector<MenuItem> items;  // non-empty for a popup
     bool separator() const { return text.empty() && items.empty(); }
 };
-
-// Accelerator modifier flags.
-constexpr BYTE FVIRTKEY = 0x01;
-constexpr BYTE FSHIFT = 0x04;
-constexpr BYTE FCONTROL = 0x08;
-constexpr BYTE FALT = 0x10;
 
 struct Accelerator {
     UINT key = 0;        // virtual-key code

@@ -1,5 +1,6 @@
 #include "LineRasterizer.h"
 
+#include "Check.h"
 #include "ThinLineWalk.h"
 #include "WideLineSpans.h"
 
@@ -42,7 +43,8 @@ void StrokeBatch::begin(const PixelSurface& surface, int width, uint32_t pixel) 
 }
 
 void StrokeBatch::add(int x0, int y0, int x1, int y1) {
-    if (!active_ || surface_.width <= 0 || surface_.height <= 0) return;
+    VEXA_CHECK(active_);
+    if (surface_.width <= 0 || surface_.height <= 0) return;
     const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
     if (!StrokeStampCache::fits(dx, dy, width_)) {
         addSpans(x0, y0, x1, y1);

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr size_t kMaxDeltas = 1024;  // well below the table size
+constexpr size_t kMaxShapes = 1024;  // well below the table size
 constexpr size_t kMaxEntries = size_t(1) << 18;
 constexpr size_t kMaxGridWords = size_t(1) << 18;
-constexpr size_t kMaxGridRows = kMaxDeltas * 48;
+constexpr size_t kMaxGridRows = kMaxShapes * 48;
 // Keeps ty * tilesPerRow + tx of a stamp's tiles inside int32.
 constexpr int kMaxTilesPerRow = 1 << 22;
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
@@ -28,18 +28,18 @@ void StrokeStampCache::clear() {
     // making new stamps, and making them must not allocate in the middle of a
     // frame. Pages never written to cost no memory.
     if (!bits_) {
-        deltas_.reserve(kMaxDeltas);
-        stamps_.reserve(kMaxDeltas * 64);
+        shapes_.reserve(kMaxShapes);
+        stamps_.reserve(kMaxShapes * 64);
         grids_.reserve(kMaxGridWords);
         columns_.reserve(kMaxGridRows);
         bits_.reset(new uint64_t[kMaxEntries + kGroup]);
         offsets_.reset(new int32_t[kMaxEntries + kGroup]);
         tiles_.reset(new int8_t[2 * (kMaxEntries + kGroup)]);
-        built_.reset(new uint32_t[kMaxDeltas * 64]);
+        built_.reset(new uint32_t[kMaxShapes * 64]);
         spans_.reserve(2 * (2 * size_t(kMaxDelta) + kMaxWidth + 2));
     }
     std::fill(table_.begin(), table_.end(), Slot{});
-    deltas_.clear();
+    shapes_.clear();
     stamps_.clear();
     grids_.clear();
     columns_.clear();
@@ -49,21 +49,21 @@ void StrokeStampCache::clear() {
 
 const StrokeStampCache::Stamp* StrokeStampCache::findSlow(int dx, int dy, int width, int ax, int ay) {
     if (tilesPerRow_ < 0 || tilesPerRow_ > kMaxTilesPerRow) return nullptr;
-    int32_t d = findDelta(dx, dy, width);
-    if (d < 0) d = addDelta(dx, dy, width);
+    int32_t d = findShape(dx, dy, width);
+    if (d < 0) d = addShape(dx, dy, width);
     buildStamp(d, ax, ay);
     return &stamps_[static_cast<size_t>(d) * 64 + ay * 8 + ax];
 }
 
-int32_t StrokeStampCache::findDelta(int dx, int dy, int width) const {
+int32_t StrokeStampCache::findShape(int dx, int dy, int width) const {
     for (size_t i = slotOf(dx, dy, width);; i = (i + 1) & (kTableSize - 1)) {
         const Slot& slot = table_[i];
         if (slot.width == 0) return -1;
-        if (slot.dx == dx && slot.dy == dy && slot.width == width) return slot.delta;
+        if (slot.dx == dx && slot.dy == dy && slot.width == width) return slot.shape;
     }
 }
 
-int32_t StrokeStampCache::addDelta(int dx, int dy, int width) {
+int32_t StrokeStampCache::addShape(int dx, int dy, int width) {
     WideLineSpans spans(0, 0, dx, dy, width);
     const int top = static_cast<int>(spans.top()), bottom = static_cast<int>(spans.bottom());
     int left = 0, right = 0;  // the start pixel is always lit
@@ -79,34 +79,34 @@ int32_t StrokeStampCache::addDelta(int dx, int dy, int width) {
         spans_.push_back(static_cast<int32_t>(r));
     }
 
-    Delta delta{};
-    delta.tx0 = static_cast<int8_t>((left >> 3) - 1);
-    delta.ty0 = static_cast<int8_t>((top >> 3) - 1);
-    const int gridWidth = (right >> 3) - delta.tx0 + 2, gridHeight = (bottom >> 3) - delta.ty0 + 2;
-    delta.gridWidth = static_cast<uint8_t>(gridWidth);
-    delta.gridHeight = static_cast<uint8_t>(gridHeight);
+    StrokeShape shape{};
+    shape.tx0 = static_cast<int8_t>((left >> 3) - 1);
+    shape.ty0 = static_cast<int8_t>((top >> 3) - 1);
+    const int gridWidth = (right >> 3) - shape.tx0 + 2, gridHeight = (bottom >> 3) - shape.ty0 + 2;
+    shape.gridWidth = static_cast<uint8_t>(gridWidth);
+    shape.gridHeight = static_cast<uint8_t>(gridHeight);
     const size_t gridSize = static_cast<size_t>(gridWidth) * gridHeight;
-    if (deltas_.size() >= kMaxDeltas || grids_.size() + gridSize > kMaxGridWords
+    if (shapes_.size() >= kMaxShapes || grids_.size() + gridSize > kMaxGridWords
         || columns_.size() + gridHeight > kMaxGridRows)
         clear();
 
-    delta.gridFirst = static_cast<uint32_t>(grids_.size());
+    shape.gridFirst = static_cast<uint32_t>(grids_.size());
     grids_.resize(grids_.size() + gridSize);
-    uint64_t* grid = grids_.data() + delta.gridFirst;
+    uint64_t* grid = grids_.data() + shape.gridFirst;
     for (int y = top; y <= bottom; ++y) {
         const int l = spans_[2 * size_t(y - top)], r = spans_[2 * size_t(y - top) + 1];
         if (l > r) continue;
-        uint64_t* gridRow = grid + static_cast<size_t>((y >> 3) - delta.ty0) * gridWidth;
+        uint64_t* gridRow = grid + static_cast<size_t>((y >> 3) - shape.ty0) * gridWidth;
         const int shift = (y & 7) * 8;
         for (int tx = l >> 3; tx <= r >> 3; ++tx) {
             const int lo = std::max(l - tx * 8, 0), hi = std::min(r - tx * 8, 7);
-            gridRow[tx - delta.tx0] |= uint64_t((0xFFu >> (7 - hi)) & (0xFFu << lo)) << shift;
+            gridRow[tx - shape.tx0] |= uint64_t((0xFFu >> (7 - hi)) & (0xFFu << lo)) << shift;
         }
     }
 
     // A stamp's tile in grid row r, column c takes bits from the grid's tiles
     // at rows r - 1 and r, columns c - 1 and c.
-    delta.rowFirst = static_cast<uint32_t>(columns_.size());
+    shape.rowFirst = static_cast<uint32_t>(columns_.size());
     int prevFirst = gridWidth, prevLast = -1;
     columns_.push_back({1, 0});  // row 0 is above every stamp
     for (int r = 1; r < gridHeight; ++r) {
@@ -120,7 +120,7 @@ int32_t StrokeStampCache::addDelta(int dx, int dy, int width) {
         const int from = std::min(first, prevFirst), to = std::max(last, prevLast) + 1;
         if (from < to) {
             columns_.push_back({static_cast<uint8_t>(from), static_cast<uint8_t>(to)});
-            delta.maxCount += static_cast<uint32_t>(to - from + 1);
+            shape.maxCount += static_cast<uint32_t>(to - from + 1);
         } else {
             columns_.push_back({1, 0});
         }
@@ -128,8 +128,8 @@ int32_t StrokeStampCache::addDelta(int dx, int dy, int width) {
         prevLast = last;
     }
 
-    const auto d = static_cast<int32_t>(deltas_.size());
-    deltas_.push_back(delta);
+    const auto d = static_cast<int32_t>(shapes_.size());
+    shapes_.push_back(shape);
     stamps_.resize(stamps_.size() + 64);
     size_t i = slotOf(dx, dy, width);
     while (table_[i].width != 0)
@@ -146,7 +146,7 @@ void StrokeStampCache::makeRoom(size_t entries) {
             Stamp& oldest = stamps_[built_[builtFirst_]];
             if (oldest.first < from || oldest.first >= to) return;
             oldest.count = oldest.padded = 0;
-            builtFirst_ = (builtFirst_ + 1) % (kMaxDeltas * 64);
+            builtFirst_ = (builtFirst_ + 1) % (kMaxShapes * 64);
             --builtCount_;
         }
     };
@@ -159,8 +159,8 @@ void StrokeStampCache::makeRoom(size_t entries) {
 }
 
 void StrokeStampCache::buildStamp(int32_t d, int ax, int ay) {
-    const Delta& delta = deltas_[d];
-    makeRoom(delta.maxCount + kGroup);
+    const StrokeShape& shape = shapes_[d];
+    makeRoom(shape.maxCount + kGroup);
 
     // Moving right by ax keeps the bits that stay inside each row byte and
     // carries the rest into the same byte of the tile to the right; moving down
@@ -171,23 +171,23 @@ void StrokeStampCache::buildStamp(int32_t d, int ax, int ay) {
         return ((row[c] << ax) & keep) | ((row[c - 1] >> (8 - ax)) & carry);
     };
     const int down = 8 * ay;
-    const int gridWidth = delta.gridWidth;
-    const uint64_t* grid = grids_.data() + delta.gridFirst;
-    const Columns* columns = columns_.data() + delta.rowFirst;
+    const int gridWidth = shape.gridWidth;
+    const uint64_t* grid = grids_.data() + shape.gridFirst;
+    const Columns* columns = columns_.data() + shape.rowFirst;
 
     Stamp& stamp = stamps_[static_cast<size_t>(d) * 64 + ay * 8 + ax];
     const size_t first = head_;
     size_t k = first;
     int minTx = INT_MAX, maxTx = INT_MIN, minTy = INT_MAX, maxTy = INT_MIN;
-    for (int r = 1; r < delta.gridHeight; ++r) {
+    for (int r = 1; r < shape.gridHeight; ++r) {
         const uint64_t* gridRow = grid + static_cast<size_t>(r) * gridWidth;
-        const int ty = delta.ty0 + r;
+        const int ty = shape.ty0 + r;
         for (int c = columns[r].first; c <= columns[r].last; ++c) {
             // The row above takes two shifts, so that ay == 0 never shifts by 64.
             const uint64_t bits =
                 (shiftRight(gridRow, c) << down) | (shiftRight(gridRow - gridWidth, c) >> (63 - down) >> 1);
             if (!bits) continue;
-            const int tx = delta.tx0 + c;
+            const int tx = shape.tx0 + c;
             bits_[k] = bits;
             offsets_[k] = ty * tilesPerRow_ + tx;
             tiles_[2 * k] = int8_t(tx);
@@ -209,7 +209,7 @@ void StrokeStampCache::buildStamp(int32_t d, int ax, int ay) {
     }
     head_ = first + padded;
     const size_t index = static_cast<size_t>(d) * 64 + ay * 8 + ax;
-    built_[(builtFirst_ + builtCount_) % (kMaxDeltas * 64)] = static_cast<uint32_t>(index);
+    built_[(builtFirst_ + builtCount_) % (kMaxShapes * 64)] = static_cast<uint32_t>(index);
     ++builtCount_;
     stamp.first = static_cast<uint32_t>(first);
     stamp.count = static_cast<uint16_t>(count);

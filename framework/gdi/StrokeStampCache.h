@@ -1,9 +1,9 @@
 #pragma once
-// Wide strokes with the same delta and width light translates of one pixel
-// set, so each (delta, width) is rasterised once and kept as CoverageMask tiles
-// for every position of the start pixel inside its 8x8 tile. Memory is
-// bounded: stamp tiles live in a ring that drops the oldest stamps to make
-// room, and when the deltas themselves fill up the cache starts over.
+// Wide strokes with the same delta (dx, dy) and width light translates of one
+// pixel set, the stroke's shape, so each shape is rasterised once and kept as
+// CoverageMask tiles for every position of the start pixel inside its 8x8
+// tile. Memory is bounded: stamp tiles live in a ring that drops the oldest stamps to make
+// room, and when the shapes themselves fill up the cache starts over.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,7 +48,7 @@ public:
         for (size_t i = slotOf(dx, dy, width);; i = (i + 1) & (kTableSize - 1)) {
             const Slot& slot = table_[i];
             if (slot.dx == dx && slot.dy == dy && slot.width == width) {
-                const Stamp* stamp = &stamps_[static_cast<size_t>(slot.delta) * 64 + ay * 8 + ax];
+                const Stamp* stamp = &stamps_[static_cast<size_t>(slot.shape) * 64 + ay * 8 + ax];
                 return stamp->count ? stamp : nullptr;
             }
             if (slot.width == 0) return nullptr;
@@ -63,18 +63,24 @@ private:
     static constexpr int kMaxDelta = 256;
     static constexpr int kMaxWidth = 32;
     static constexpr size_t kTableSize = 2048;  // power of two
+    // A shape spans at most this many tiles each way, plus the empty border:
+    // its tile offsets must fit the int8_t and uint8_t fields below.
+    static constexpr int kMaxShapeTiles = (2 * kMaxDelta + kMaxWidth) / 8 + 4;
+    static_assert(kMaxShapeTiles <= 127, "tile offsets are int8_t");
+    static_assert(static_cast<long>(kMaxShapeTiles) * kMaxShapeTiles <= 65535, "a stamp's tile count is uint16_t");
 
     struct Slot {
         int32_t dx = 0, dy = 0, width = 0;  // width 0: free
-        int32_t delta = 0;
+        int32_t shape = 0;                  // into shapes_
     };
-    // A delta's pixels for the start pixel at (0, 0), as a grid of tiles with
-    // an empty column and row on every side, so that each (ax, ay) stamp is
-    // read off the grid by shifting words instead of rasterising again.
-    struct Delta {
+    // One stroke shape's raster: its pixels for the start pixel at (0, 0), as a
+    // grid of tiles with an empty column and row on every side, so that each
+    // (ax, ay) stamp is read off the grid by shifting words instead of
+    // rasterising again.
+    struct StrokeShape {
         uint32_t gridFirst;  // into grids_, row by row
         uint32_t rowFirst;   // into columns_, one range per grid row
-        uint32_t maxCount;   // no stamp of the delta has more tiles
+        uint32_t maxCount;   // no stamp of the shape has more tiles
         int8_t tx0, ty0;     // tile of grid column 0 and row 0, relative to the start pixel's tile
         uint8_t gridWidth, gridHeight;
     };
@@ -90,16 +96,16 @@ private:
     }
 
     const Stamp* findSlow(int dx, int dy, int width, int ax, int ay);
-    int32_t findDelta(int dx, int dy, int width) const;
-    int32_t addDelta(int dx, int dy, int width);
-    void buildStamp(int32_t delta, int ax, int ay);
+    int32_t findShape(int dx, int dy, int width) const;
+    int32_t addShape(int dx, int dy, int width);
+    void buildStamp(int32_t shape, int ax, int ay);
     void makeRoom(size_t entries);
     void clear();
 
     int tilesPerRow_ = -1;
     std::vector<Slot> table_ = std::vector<Slot>(kTableSize);  // open addressing
-    std::vector<Delta> deltas_;
-    std::vector<Stamp> stamps_;  // 64 per delta, by ay * 8 + ax
+    std::vector<StrokeShape> shapes_;
+    std::vector<Stamp> stamps_;  // 64 per shape, by ay * 8 + ax
     std::vector<uint64_t> grids_;
     std::vector<Columns> columns_;
     // Stamp tiles, written in place as they are made, in a ring: the figure
@@ -112,5 +118,5 @@ private:
     std::unique_ptr<uint64_t[]> bits_;
     std::unique_ptr<int32_t[]> offsets_;
     std::unique_ptr<int8_t[]> tiles_;
-    std::vector<int32_t> spans_;  // left, right per row of the delta being added
+    std::vector<int32_t> spans_;  // left, right per row of the shape being added
 };

@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int kMaxPaintRounds = 8;
-constexpr UINT kMenuClosed = 0xFFFF;
 
 template <class T>
 void eraseValue(std::vector<T>& items, const T& value) {
@@ -296,7 +295,7 @@ void HeadlessHost::menuSelect(UINT itemId, UINT flags) {
 
 void HeadlessHost::menuClose() {
     if (CWnd* frame = AfxGetMainWnd()) {
-        dispatch(frame, WM_MENUSELECT, MAKEWPARAM(0, static_cast<WORD>(kMenuClosed)), 0);
+        dispatch(frame, WM_MENUSELECT, MAKEWPARAM(0, static_cast<WORD>(MF_MENUCLOSED)), 0);
         if (AfxGetMainWnd() == frame) dispatch(frame, WM_EXITMENULOOP, 0, 0);
     }
     idle();

@@ -119,3 +119,10 @@ TEST(StrokeBatch, BeginDropsStrokesThatWereNeverFlushed) {
     EXPECT_EQ(box.right, 8);
     EXPECT_TRUE(batch.flush().empty());  // nothing pending once flushed
 }
+
+// Adding to a batch that was never begun is a programmer's mistake, caught
+// in every build rather than drawing nothing.
+TEST(StrokeBatchDeathTest, AddingOutsideABatchIsCaught) {
+    StrokeBatch batch;
+    EXPECT_DEATH(batch.add(0, 0, 5, 5), "active_");
+}

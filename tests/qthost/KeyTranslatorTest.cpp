@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr WORD kAltDown = 0x2000;
-constexpr WORD kKeyUp = 0x8000;
 constexpr UINT kNoKey = 0;
 
 // Unshifted symbols of a few X key codes: a US digit and letter, the "2" key
@@ -53,15 +51,15 @@ const KeyCase kKeyCases[] = {
     {"KeypadFiveIsNotDigit", kDown, Qt::Key_5, Qt::KeypadModifier, 0, false, WM_KEYDOWN, VK_NUMPAD0 + 5, 0, 0},
     {"KeypadFiveWithoutNumLock", kDown, Qt::Key_Clear, Qt::KeypadModifier, 0, false, 0, kNoKey, 0, 0},
     {"KeypadUpIsArrow", kDown, Qt::Key_Up, Qt::KeypadModifier, 0, false, WM_KEYDOWN, VK_UP, 0, 0},
-    {"AltEIsSystemKey", kDown, Qt::Key_E, Qt::AltModifier, 0, false, WM_SYSKEYDOWN, 'E', FALT, kAltDown},
-    {"AltEReleased", kUp, Qt::Key_E, Qt::AltModifier, 0, false, WM_SYSKEYUP, 'E', FALT, kAltDown | KF_REPEAT | kKeyUp},
+    {"AltEIsSystemKey", kDown, Qt::Key_E, Qt::AltModifier, 0, false, WM_SYSKEYDOWN, 'E', FALT, KF_ALTDOWN},
+    {"AltEReleased", kUp, Qt::Key_E, Qt::AltModifier, 0, false, WM_SYSKEYUP, 'E', FALT, KF_ALTDOWN | KF_REPEAT | KF_UP},
     {"CtrlAltEIsNotSystemKey", kDown, Qt::Key_E, Qt::AltModifier | Qt::ControlModifier, 0, false, WM_KEYDOWN, 'E',
-     FALT | FCONTROL, kAltDown},
+     FALT | FCONTROL, KF_ALTDOWN},
     {"CtrlN", kDown, Qt::Key_N, Qt::ControlModifier, 0, false, WM_KEYDOWN, 'N', FCONTROL, 0},
     {"Left", kDown, Qt::Key_Left, kNone, 0, false, WM_KEYDOWN, VK_LEFT, 0, 0},
     {"Up", kDown, Qt::Key_Up, kNone, 0, false, WM_KEYDOWN, VK_UP, 0, 0},
     {"Right", kDown, Qt::Key_Right, kNone, 0, false, WM_KEYDOWN, VK_RIGHT, 0, 0},
-    {"DownReleased", kUp, Qt::Key_Down, kNone, 0, false, WM_KEYUP, VK_DOWN, 0, KF_REPEAT | kKeyUp},
+    {"DownReleased", kUp, Qt::Key_Down, kNone, 0, false, WM_KEYUP, VK_DOWN, 0, KF_REPEAT | KF_UP},
     {"Space", kDown, Qt::Key_Space, kNone, 0, false, WM_KEYDOWN, VK_SPACE, 0, 0},
     {"F6", kDown, Qt::Key_F6, kNone, 0, false, WM_KEYDOWN, VK_F6, 0, 0},
     {"ShiftTab", kDown, Qt::Key_Backtab, Qt::ShiftModifier, 0, false, WM_KEYDOWN, VK_TAB, FSHIFT, 0},
