@@ -148,6 +148,18 @@ void BM_Tick(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick)->Apply(Dimensions);
 
+// The same tick with the edges coloured by axis: one pen per axis instead of one.
+void BM_TickColoredByAxis(benchmark::State& state) {
+    PosedView view(static_cast<int>(state.range(0)));
+    view.colorByAxis = true;
+    for (auto _ : state) {
+        view.RotateStep();
+        view.DrawScene();
+        benchmark::DoNotOptimize(view.surface().data());
+    }
+}
+BENCHMARK(BM_TickColoredByAxis)->Apply(Dimensions);
+
 }  // namespace
 
 namespace {

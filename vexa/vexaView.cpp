@@ -1,11 +1,13 @@
 #include "vexaView.h"
 
+#include "AxisPalette.h"
 #include "PlaneRotation.h"
 #include "core/CWinApp.h"
 #include "core/FrameStats.h"
 #include "core/Gdi.h"
 #include "vexaDoc.h"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -123,6 +125,7 @@ void CVexaView::BuildCube(int n) {
     shapeCount = 2;
 
     dimension = n;
+    ++buildCount_;
 }
 
 void CVexaView::RotateVertex(double* x, const double* angles, int n) const {
@@ -193,14 +196,18 @@ void CVexaView::DrawScene() {
     for (int s = 0; s < shapeCount; ++s) {
         const Shape& shape = shapes[s];
         if (!shape.visible) continue;
-        HPEN pen = CreatePen(PS_SOLID, shape.penWidth, shape.color);
-        HGDIOBJ previous = SelectObject(hdc, pen);
         // Every edge end is a vertex: project each vertex once.
         projected_.resize(static_cast<std::size_t>(shape.vertexCount));
         for (int v = 0; v < shape.vertexCount; ++v) {
             const double* row = &shape.vertices[static_cast<std::size_t>(v) * dimension];
             projected_[static_cast<std::size_t>(v)] = CPoint{ProjectX(row), ProjectY(row)};
         }
+        if (colorByAxis && s < 2) {
+            DrawShapeByAxis(hdc, s);
+            continue;
+        }
+        HPEN pen = CreatePen(PS_SOLID, shape.penWidth, shape.color);
+        HGDIOBJ previous = SelectObject(hdc, pen);
         for (int e = 0; e < shape.edgeCount; ++e) {
             const CPoint a = projected_[static_cast<std::size_t>(shape.edges[static_cast<std::size_t>(e)].first)];
             const CPoint b = projected_[static_cast<std::size_t>(shape.edges[static_cast<std::size_t>(e)].second)];
@@ -218,6 +225,57 @@ void CVexaView::DrawScene() {
                                      shapes[0].edgeCount, shapes[0].vertexCount);
     TextOutA(hdc, 0, 50, status, length);
     ::ReleaseDC(m_hWnd, hdc);
+}
+
+int CVexaView::EdgeAxis(int slot, int edge) const {
+    // A cube edge joins two corners whose indices differ in the bit of its
+    // axis; the axes shape's edge k is axis k.
+    int axis = edge;
+    if (slot == 0) {
+        const auto& [a, b] = shapes[0].edges[static_cast<std::size_t>(edge)];
+        axis = std::countr_zero(static_cast<uint32_t>(a ^ b));
+    }
+    return axis < dimension ? axis : 0;
+}
+
+const CVexaView::EdgesByAxis& CVexaView::SortEdgesByAxis(int slot) {
+    EdgesByAxis& sorted = byAxis_[slot];
+    const Shape& shape = shapes[slot];
+    if (sorted.build == buildCount_ && sorted.edges.size() == static_cast<std::size_t>(shape.edgeCount)) return sorted;
+    // A counting sort keeps each axis's edges in their stored order.
+    sorted.starts.assign(static_cast<std::size_t>(dimension) + 1, 0);
+    for (int e = 0; e < shape.edgeCount; ++e)
+        ++sorted.starts[static_cast<std::size_t>(EdgeAxis(slot, e)) + 1];
+    for (int k = 0; k < dimension; ++k)
+        sorted.starts[static_cast<std::size_t>(k) + 1] += sorted.starts[static_cast<std::size_t>(k)];
+    std::vector<int32_t> next(sorted.starts.begin(), sorted.starts.end() - 1);
+    sorted.edges.resize(static_cast<std::size_t>(shape.edgeCount));
+    for (int e = 0; e < shape.edgeCount; ++e)
+        sorted.edges[static_cast<std::size_t>(next[static_cast<std::size_t>(EdgeAxis(slot, e))]++)] = e;
+    sorted.build = buildCount_;
+    return sorted;
+}
+
+void CVexaView::DrawShapeByAxis(HDC hdc, int slot) {
+    const Shape& shape = shapes[slot];
+    const EdgesByAxis& sorted = SortEdgesByAxis(slot);
+    for (int k = 0; k < dimension; ++k) {
+        const int32_t first = sorted.starts[static_cast<std::size_t>(k)];
+        const int32_t last = sorted.starts[static_cast<std::size_t>(k) + 1];
+        if (first == last) continue;
+        // One pen per axis, so that the edges of one colour are painted together.
+        HPEN pen = CreatePen(PS_SOLID, shape.penWidth, AxisPalette::Color(k));
+        HGDIOBJ previous = SelectObject(hdc, pen);
+        for (int32_t i = first; i < last; ++i) {
+            const auto& [ia, ib] = shape.edges[static_cast<std::size_t>(sorted.edges[static_cast<std::size_t>(i)])];
+            const CPoint a = projected_[static_cast<std::size_t>(ia)];
+            const CPoint b = projected_[static_cast<std::size_t>(ib)];
+            MoveToEx(hdc, a.x, a.y, nullptr);
+            LineTo(hdc, b.x, b.y);
+        }
+        SelectObject(hdc, previous);
+        DeleteObject(pen);
+    }
 }
 
 // ------------------------------------------------------------------ events

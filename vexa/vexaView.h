@@ -72,6 +72,13 @@ public:
 
     // Paints the whole scene and the status line into the view window.
     void DrawScene();
+    // Off (the default): each shape in its own colour. On: the edges of the
+    // cube and the axes that run along axis k are drawn in AxisPalette colour
+    // k, axis by axis from 0 up, so where edges cross the higher axis is on
+    // top; the cube is still drawn before the axes.
+    bool colorByAxis = false;
+    // The axis an edge of slot 0 (the cube) or slot 1 (the axes) runs along.
+    int EdgeAxis(int slot, int edge) const;
     // Device coordinates of a vertex: truncated toward zero; a value beyond
     // the 32-bit range is clamped to it, and NaN becomes 0.
     static int ProjectX(const double* v);
@@ -96,6 +103,17 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // A shape's edge indices grouped by axis, kept until the next rebuild.
+    struct EdgesByAxis {
+        int build = -1;               // buildCount_ when made
+        std::vector<int32_t> edges;   // axis 0's edges, then axis 1's, ...
+        std::vector<int32_t> starts;  // dimension + 1 offsets into edges
+    };
+    const EdgesByAxis& SortEdgesByAxis(int slot);
+    void DrawShapeByAxis(HDC hdc, int slot);
+
     std::mt19937 random_;
+    int buildCount_ = 0;
+    EdgesByAxis byAxis_[2];
     std::vector<CPoint> projected_;  // per-vertex device points, reused by DrawScene
 };

@@ -1,12 +1,15 @@
 // The picture DrawScene paints into the view's surface.
 #include "vexaView.h"
 
+#include "AxisPalette.h"
+
 #include <gtest/gtest.h>
 
 #include "gdi/DeviceContext.h"
 #include "gdi/GlyphFont.h"
 #include "gdi/LineRasterizer.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -139,7 +142,9 @@ TEST(DrawScene, PensAreReleased) {
 }
 
 // The picture drawn the plain way: the whole area filled, every edge drawn on
-// its own, the status line on top.
+// its own, the status line on top. Coloured by axis, each shape's edges go
+// axis by axis, found by the corners' differing bit (the axes shape: edge k
+// is axis k).
 std::vector<uint32_t> PlainPicture(CVexaView& view, int width, int height) {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0x00FFFFFF);
     PixelSurface surface{pixels.data(), width, height, width};
@@ -149,15 +154,25 @@ std::vector<uint32_t> PlainPicture(CVexaView& view, int width, int height) {
     for (int s = 0; s < view.shapeCount; ++s) {
         const Shape& shape = view.shapes[s];
         if (!shape.visible) continue;
-        for (const auto& [a, b] : shape.edges) {
-            const double* va = &shape.vertices[static_cast<size_t>(a) * view.dimension];
-            const double* vb = &shape.vertices[static_cast<size_t>(b) * view.dimension];
-            const int x0 = CVexaView::ProjectX(va), y0 = CVexaView::ProjectY(va);
-            const int x1 = CVexaView::ProjectX(vb), y1 = CVexaView::ProjectY(vb);
-            if (shape.penWidth > 1) {
-                DrawWideLine(surface, x0, y0, x1, y1, shape.penWidth, PixelFromColorRef(shape.color));
-            } else {
-                DrawThinLine(surface, x0, y0, x1, y1, PixelFromColorRef(shape.color));
+        const int passes = view.colorByAxis ? view.dimension : 1;
+        for (int axis = 0; axis < passes; ++axis) {
+            for (size_t e = 0; e < shape.edges.size(); ++e) {
+                const auto [a, b] = shape.edges[e];
+                COLORREF color = shape.color;
+                if (view.colorByAxis) {
+                    const int edgeAxis = s == 0 ? std::countr_zero(static_cast<unsigned>(a ^ b)) : static_cast<int>(e);
+                    if (edgeAxis != axis) continue;
+                    color = AxisPalette::Color(axis);
+                }
+                const double* va = &shape.vertices[static_cast<size_t>(a) * view.dimension];
+                const double* vb = &shape.vertices[static_cast<size_t>(b) * view.dimension];
+                const int x0 = CVexaView::ProjectX(va), y0 = CVexaView::ProjectY(va);
+                const int x1 = CVexaView::ProjectX(vb), y1 = CVexaView::ProjectY(vb);
+                if (shape.penWidth > 1) {
+                    DrawWideLine(surface, x0, y0, x1, y1, shape.penWidth, PixelFromColorRef(color));
+                } else {
+                    DrawThinLine(surface, x0, y0, x1, y1, PixelFromColorRef(color));
+                }
             }
         }
     }
@@ -169,29 +184,77 @@ std::vector<uint32_t> PlainPicture(CVexaView& view, int width, int height) {
 }
 
 // Frame after frame of a turning scene, the fast drawing (batched strokes,
-// stamps, fills that redo only what changed) equals the plain one exactly.
+// stamps, fills that redo only what changed) equals the plain one exactly,
+// in one colour and coloured by axis.
 TEST(DrawScene, TurningScenesMatchThePlainDrawingPixelForPixel) {
-    for (int n : {3, 6, 10, 13, 14}) {
-        DrawnView view;
-        std::mt19937 random(static_cast<unsigned>(n));
-        std::uniform_real_distribution<double> angle(-0.025, 0.025);
-        for (double& a : view.planeAngles)
-            a = angle(random);
-        view.BuildCube(n);
-        for (int frame = 0; frame < 6; ++frame) {
-            for (int step = 0; step < 7; ++step)
-                view.RotateStep();
-            if (frame == 3)
-                for (int s = 0; s < view.shapeCount; ++s)
-                    view.ScaleShape(s, 1.5);
-            view.DrawScene();
-            const std::vector<uint32_t> plain = PlainPicture(view, 1600, 1100);
-            const uint32_t* drawn = view.surface().data();
-            size_t differ = 0;
-            for (size_t i = 0; i < plain.size(); ++i)
-                differ += plain[i] != drawn[i];
-            ASSERT_EQ(differ, 0u) << "n=" << n << " frame " << frame;
+    for (bool byAxis : {false, true}) {
+        for (int n : {3, 6, 10, 13, 14}) {
+            DrawnView view;
+            view.colorByAxis = byAxis;
+            std::mt19937 random(static_cast<unsigned>(n));
+            std::uniform_real_distribution<double> angle(-0.025, 0.025);
+            for (double& a : view.planeAngles)
+                a = angle(random);
+            view.BuildCube(n);
+            for (int frame = 0; frame < 6; ++frame) {
+                for (int step = 0; step < 7; ++step)
+                    view.RotateStep();
+                if (frame == 3)
+                    for (int s = 0; s < view.shapeCount; ++s)
+                        view.ScaleShape(s, 1.5);
+                view.DrawScene();
+                const std::vector<uint32_t> plain = PlainPicture(view, 1600, 1100);
+                const uint32_t* drawn = view.surface().data();
+                size_t differ = 0;
+                for (size_t i = 0; i < plain.size(); ++i)
+                    differ += plain[i] != drawn[i];
+                ASSERT_EQ(differ, 0u) << "n=" << n << " frame " << frame << (byAxis ? " by axis" : "");
+            }
         }
+    }
+}
+
+uint32_t AxisPixel(int axis) { return PixelFromColorRef(AxisPalette::Color(axis)); }
+
+// The unturned 3-cube is a square whose corners each hide an axis-2 edge of
+// length 0 (a dot of the pen's width): where the edges of several axes meet,
+// the highest axis is on top, and the axes shape is drawn over the cube.
+TEST(DrawScene, ColouredByAxisTheLaterAxisIsOnTop) {
+    DrawnView view;
+    view.colorByAxis = true;
+    view.BuildCube(3);
+    view.DrawScene();
+    const struct {
+        int x, y, axis;
+        const char* what;
+    } cases[] = {
+        {400, 176, 0, "top edge, along axis 0"},
+        {300, 523, 0, "bottom edge, along axis 0"},
+        {226, 300, 1, "left edge, along axis 1"},
+        {573, 300, 1, "right edge, along axis 1"},
+        {226, 176, 2, "corner: axes 0, 1 and 2 meet"},
+        {573, 523, 2, "opposite corner"},
+        {225, 177, 2, "inside the corner dot"},
+        {573, 350, 0, "axis 0 of the axes shape over the cube's axis-1 edge"},
+        {500, 350, 0, "axis 0 of the axes shape"},
+        {400, 500, 1, "axis 1 of the axes shape"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(view.at(c.x, c.y), AxisPixel(c.axis)) << c.what;
+    // Nothing keeps the one-colour look.
+    EXPECT_EQ(view.count(kCube, 0, 0, 1400, 1000), 0);
+    EXPECT_EQ(view.count(kAxes, 0, 0, 1400, 1000), 0);
+    // The status line is unchanged and on top.
+    EXPECT_GT(view.count(kStatus, 0, 50, 250, 70), 100);
+}
+
+TEST(DrawScene, AxisColoursAreDistinctAndVisibleOnBlack) {
+    for (int a = 0; a < AxisPalette::kColors; ++a) {
+        const uint32_t p = AxisPixel(a);
+        // Relative luminance well above black's.
+        EXPECT_GT(0.2126 * (p >> 16) + 0.7152 * ((p >> 8) & 0xFF) + 0.0722 * (p & 0xFF), 60.0) << a;
+        for (int b = 0; b < a; ++b)
+            EXPECT_NE(p, AxisPixel(b)) << a << " " << b;
     }
 }
 
