@@ -251,7 +251,8 @@ const CVexaView::EdgesByAxis& CVexaView::SortEdgesByAxis(int slot) {
     std::vector<int32_t> next(sorted.starts.begin(), sorted.starts.end() - 1);
     sorted.edges.resize(static_cast<std::size_t>(shape.edgeCount));
     for (int e = 0; e < shape.edgeCount; ++e)
-        sorted.edges[static_cast<std::size_t>(next[static_cast<std::size_t>(EdgeAxis(slot, e))]++)] = e;
+        sorted.edges[static_cast<std::size_t>(next[static_cast<std::size_t>(EdgeAxis(slot, e))]++)] =
+            shape.edges[static_cast<std::size_t>(e)];
     sorted.build = buildCount_;
     return sorted;
 }
@@ -267,7 +268,7 @@ void CVexaView::DrawShapeByAxis(HDC hdc, int slot) {
         HPEN pen = CreatePen(PS_SOLID, shape.penWidth, AxisPalette::Color(k));
         HGDIOBJ previous = SelectObject(hdc, pen);
         for (int32_t i = first; i < last; ++i) {
-            const auto& [ia, ib] = shape.edges[static_cast<std::size_t>(sorted.edges[static_cast<std::size_t>(i)])];
+            const auto& [ia, ib] = sorted.edges[static_cast<std::size_t>(i)];
             const CPoint a = projected_[static_cast<std::size_t>(ia)];
             const CPoint b = projected_[static_cast<std::size_t>(ib)];
             MoveToEx(hdc, a.x, a.y, nullptr);

@@ -103,11 +103,12 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // A shape's edge indices grouped by axis, kept until the next rebuild.
+    // A copy of a shape's edges grouped by axis, kept until the next
+    // rebuild; read straight through, it costs no more than the shape's own.
     struct EdgesByAxis {
-        int build = -1;               // buildCount_ when made
-        std::vector<int32_t> edges;   // axis 0's edges, then axis 1's, ...
-        std::vector<int32_t> starts;  // dimension + 1 offsets into edges
+        int build = -1;                                  // buildCount_ when made
+        std::vector<std::pair<int32_t, int32_t>> edges;  // axis 0's edges, then axis 1's, ...
+        std::vector<int32_t> starts;                     // dimension + 1 offsets into edges
     };
     const EdgesByAxis& SortEdgesByAxis(int slot);
     void DrawShapeByAxis(HDC hdc, int slot);

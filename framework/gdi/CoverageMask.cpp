@@ -1,5 +1,7 @@
 #include "CoverageMask.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -12,6 +14,42 @@ void resetBounds(int& x0, int& y0, int& x1, int& y1) {
     x0 = y0 = INT_MAX;
     x1 = y1 = INT_MIN;
 }
+
+// Writes `pixel` into the 8 x 8 block at `line` wherever `bits` is set.
+void WriteTile(uint32_t* line, int stride, uint64_t bits, uint32_t pixel) {
+    for (; bits; bits >>= 8, line += stride) {
+        unsigned byte = static_cast<unsigned>(bits & 0xFF);
+        if (byte == 0xFF) {
+            std::fill_n(line, 8, pixel);
+            continue;
+        }
+        for (; byte; byte &= byte - 1)
+            line[std::countr_zero(byte)] = pixel;
+    }
+}
+
+// The same with one masked store per row: a stroke's edge leaves rows of a
+// tile partly set, and writing those pixel by pixel is what costs when many
+// pens each paint a large area.
+__attribute__((target("avx2"))) void WriteTileAvx2(uint32_t* line, int stride, uint64_t bits, uint32_t pixel) {
+    const __m256i lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i value = _mm256_set1_epi32(static_cast<int>(pixel));
+    for (; bits; bits >>= 8, line += stride) {
+        const int byte = static_cast<int>(bits & 0xFF);
+        if (!byte) continue;
+        const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(byte), lanes), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(line), mask, value);
+    }
+}
+
+using TileWriter = void (*)(uint32_t*, int, uint64_t, uint32_t);
+TileWriter ChooseTileWriter() {
+    // Static initialisers may run before the library has read the processor's features.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? WriteTileAvx2 : WriteTile;
+}
+
+const TileWriter g_writeTile = ChooseTileWriter();
 
 }  // namespace
 
@@ -79,16 +117,7 @@ PixelRect CoverageMask::paint(const PixelSurface& surface, uint32_t pixel) {
             maxX = std::max(maxX, tx * 8 + 7 - std::countl_zero(static_cast<uint8_t>(columns)));
             minY = std::min(minY, ty * 8 + std::countr_zero(bits) / 8);
             maxY = std::max(maxY, ty * 8 + (63 - std::countl_zero(bits)) / 8);
-            uint32_t* line = &surface.at(tx * 8, ty * 8);
-            for (; bits; bits >>= 8, line += surface.stride) {
-                unsigned byte = static_cast<unsigned>(bits & 0xFF);
-                if (byte == 0xFF) {
-                    std::fill_n(line, 8, pixel);
-                    continue;
-                }
-                for (; byte; byte &= byte - 1)
-                    line[std::countr_zero(byte)] = pixel;
-            }
+            g_writeTile(&surface.at(tx * 8, ty * 8), surface.stride, bits, pixel);
         }
     }
     resetBounds(dirtyX0_, dirtyY0_, dirtyX1_, dirtyY1_);
