@@ -1,0 +1,165 @@
+#include "FfmpegVideo.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+std::string FfmpegVideo::Find() {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t from = 0;
+    while (from <= dirs.size()) {
+        std::size_t to = dirs.find(':', from);
+        if (to == std::string::npos) to = dirs.size();
+        std::string candidate = to > from ? dirs.substr(from, to - from) : std::string(".");
+        candidate.append("/ffmpeg");
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        from = to + 1;
+    }
+    return {};
+}
+
+namespace {
+
+// The encoder settings for each container: quick to encode, small enough to
+// share, and playable everywhere (yuv420p for H.264, a palette per frame for
+// GIF so that no frame has to wait for the whole film).
+std::vector<std::string> CodecArguments(OutputName::Kind kind) {
+    switch (kind) {
+    case OutputName::Kind::Mp4:
+        return {"-c:v", "libx264",  "-preset", "veryfast",  "-crf",
+                "20",   "-pix_fmt", "yuv420p", "-movflags", "+faststart"};
+    case OutputName::Kind::WebM:
+        return {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",        "-row-mt",
+                "1",    "-b:v",       "0",         "-crf",     "34",        "-pix_fmt", "yuv420p"};
+    case OutputName::Kind::Gif:
+        return {"-filter_complex",
+                "split[a][b];[a]palettegen=stats_mode=single:max_colors=32[p];[b][p]paletteuse=new=1:dither=none",
+                "-loop", "0"};
+    default: return {};
+    }
+}
+
+}  // namespace
+
+bool FfmpegVideo::begin(const std::string& ffmpeg, const OutputName& output, int width, int height, int fps,
+                        std::string& error) {
+    output_ = output;
+    if (!file_.create(output.name(), error)) return false;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+        file_.abandon();
+        return false;
+    }
+    std::vector<std::string> args = {ffmpeg,
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "rawvideo",
+                                     "-pixel_format",
+                                     "bgr0",
+                                     "-video_size",
+                                     std::to_string(width) + "x" + std::to_string(height),
+                                     "-framerate",
+                                     std::to_string(fps),
+                                     "-i",
+                                     "pipe:0"};
+    for (std::string& a : CodecArguments(output.kind()))
+        args.push_back(std::move(a));
+    args.insert(args.end(), {"-f", output.videoFormat(), file_.temporaryPath()});
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    const int spawned = posix_spawn(&child_, ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    if (spawned != 0) {
+        child_ = -1;
+        close(fds[1]);
+        error = "cannot start " + ffmpeg + ": " + std::strerror(spawned);
+        file_.abandon();
+        return false;
+    }
+    pipe_ = fds[1];
+    return true;
+}
+
+bool FfmpegVideo::write(const void* pixels, std::size_t bytes, const volatile int* stop, std::string& error) {
+    if (WriteAll(pipe_, pixels, bytes, stop)) return true;
+    if (errno == EPIPE) {
+        // ffmpeg has gone; its own message is already on standard error.
+        std::string why;
+        wait(why);
+        error = "ffmpeg stopped before the video was complete" + (why.empty() ? std::string() : " (" + why + ")");
+    } else if (errno != EINTR) {
+        error = std::string("cannot feed ffmpeg: ") + std::strerror(errno);
+    }
+    return false;
+}
+
+bool FfmpegVideo::wait(std::string& error) {
+    if (child_ < 0) return false;
+    int status = 0;
+    pid_t done;
+    do {
+        done = waitpid(child_, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    child_ = -1;
+    if (done < 0) {
+        error = std::string("lost ffmpeg: ") + std::strerror(errno);
+        return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    error = WIFEXITED(status) ? "ffmpeg exited with status " + std::to_string(WEXITSTATUS(status))
+                              : std::string("ffmpeg was killed by signal ") + std::to_string(WTERMSIG(status));
+    return false;
+}
+
+bool FfmpegVideo::commit(std::string& error) {
+    close(pipe_);
+    pipe_ = -1;
+    std::string why;
+    if (!wait(why)) {
+        error = "ffmpeg could not make " + output_.name() + ": " + why;
+        abandon();
+        return false;
+    }
+    struct stat info {};
+    if (fstat(file_.fd(), &info) != 0 || info.st_size == 0) {
+        error = "ffmpeg wrote nothing to " + output_.name();
+        abandon();
+        return false;
+    }
+    return file_.commit(error);
+}
+
+void FfmpegVideo::abandon() {
+    if (pipe_ >= 0) close(pipe_);
+    pipe_ = -1;
+    if (child_ > 0) {
+        kill(child_, SIGTERM);
+        std::string ignored;
+        wait(ignored);
+    }
+    file_.abandon();
+}

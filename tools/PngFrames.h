@@ -1,0 +1,38 @@
+#pragma once
+// Numbered PNG frames in a folder. The frames are gathered in a temporary
+// folder beside them and moved to their names only when all are written, so
+// a run that fails leaves none of its frames behind, and files already there
+// are replaced only by complete frames.
+#include "OutputName.h"
+#include "PngEncoder.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QImage;
+
+class PngFrames {
+public:
+    ~PngFrames() { abandon(); }
+
+    // Makes the temporary folder (and the output folder when a folder name
+    // ending in "/" does not exist yet).
+    bool begin(const OutputName& output, std::string& error);
+    // Writes frame `index` of 32-bit xRGB pixels.
+    bool write(long index, const uint32_t* pixels, int width, int height, std::string& error);
+    bool commit(std::string& error);
+    void abandon();
+
+private:
+    OutputName output_;
+    std::string temporary_;
+    std::vector<std::string> written_;  // file names inside temporary_
+    bool madeFolder_ = false;
+    PngEncoder encoder_;
+};
+
+// The image as PNG bytes, compressed as well as Qt does it.
+QByteArray EncodePng(const QImage& image);
