@@ -197,8 +197,15 @@ void QtHost::showWindow(CWnd& wnd, int showCommand) {
         widget->show();
         return;
     }
-    // The program shows its windows with SW_SHOW and SW_SHOWNORMAL only.
-    widget->show();
+    // The program shows its windows with SW_SHOW and SW_SHOWNORMAL, and its
+    // frame full screen on request.
+    if (showCommand == SW_SHOWFULLSCREEN) {
+        widget->showFullScreen();
+    } else if (showCommand == SW_RESTORE) {
+        widget->showNormal();
+    } else {
+        widget->show();
+    }
     widget->raise();
     widget->activateWindow();
 }

@@ -23,3 +23,19 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
     }
     return 0;
 }
+
+void CMainFrame::ShowFullScreen() {
+    fullScreenKeys_ = true;
+    fullScreen_ = true;
+    ShowWindow(SW_SHOWFULLSCREEN);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+    if (fullScreenKeys_ && msg->message == WM_KEYDOWN && msg->modifiers == 0
+        && (msg->wParam == VK_F11 || (msg->wParam == VK_ESCAPE && fullScreen_))) {
+        fullScreen_ = !fullScreen_;
+        ShowWindow(fullScreen_ ? SW_SHOWFULLSCREEN : SW_RESTORE);
+        return TRUE;
+    }
+    return CFrameWnd::PreTranslateMessage(msg);
+}

@@ -8,10 +8,18 @@ class CMainFrame : public CFrameWnd {
 public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(LPCREATESTRUCT cs);
+    // Shows the frame covering the screen; from then on F11 switches between
+    // full screen and a normal window and Escape leaves full screen.
+    void ShowFullScreen();
+    BOOL PreTranslateMessage(MSG* msg) override;
     CStatusBar& statusBarWindow() { return m_wndStatusBar; }
 
     DECLARE_MESSAGE_MAP()
 
 protected:
     CStatusBar m_wndStatusBar;
+
+private:
+    bool fullScreenKeys_ = false;  // started full screen: F11 and Escape are ours
+    bool fullScreen_ = false;
 };

@@ -1,12 +1,15 @@
 #include "vexa.h"
 
 #include "MainFrm.h"
+#include "VexaCommandLineInfo.h"
 #include "core/Afx.h"
 #include "core/CDocTemplate.h"
 #include "resource.h"
 #include "vexaDoc.h"
 #include "vexaView.h"
 #include "vexa_rc.h"
+
+#include <cstdio>
 
 BEGIN_MESSAGE_MAP(CVexaApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, CVexaApp::OnAppAbout)
@@ -25,15 +28,33 @@ BOOL CVexaApp::InitInstance() {
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVexaDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CVexaView)));
 
-    CCommandLineInfo cmdInfo;
+    CVexaCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
+    if (!cmdInfo.m_startError.empty()) {
+        std::fprintf(stderr, "%s: %s\n", m_pszAppName.c_str(), cmdInfo.m_startError.c_str());
+        m_nExitCode = 2;
+        return FALSE;
+    }
     if (!ProcessShellCommand(cmdInfo)) return FALSE;
 
     // A start-up that made no window (the dde switch) has nothing to show.
     if (!m_pMainWnd) return FALSE;
-    m_pMainWnd->ShowWindow(SW_SHOW);
+    ApplyStartOptions(cmdInfo);
+    if (cmdInfo.m_bFullScreen) {
+        static_cast<CMainFrame*>(m_pMainWnd)->ShowFullScreen();
+    } else {
+        m_pMainWnd->ShowWindow(SW_SHOW);
+    }
     m_pMainWnd->UpdateWindow();
     return TRUE;
+}
+
+void CVexaApp::ApplyStartOptions(const CVexaCommandLineInfo& info) {
+    auto* view = dynamic_cast<CVexaView*>(m_pMainWnd->GetActiveView());
+    if (!view) return;
+    view->colorByAxis = info.m_bColorByAxis;
+    if (info.m_nDimension) view->BuildCube(info.m_nDimension);
+    if (info.m_bRun) view->stepsLeft = CVexaView::kClickSteps;
 }
 
 void CVexaApp::OnAppAbout() {

@@ -3,11 +3,16 @@
 #include "core/CDialog.h"
 #include "core/CWinApp.h"
 
+class CVexaCommandLineInfo;
+
 class CVexaApp : public CWinApp {
 public:
     CVexaApp();
     BOOL InitInstance() override;
     void OnAppAbout();
+    // The window's start options from the command line (dimension, running,
+    // colours); the frame's full screen is shown by InitInstance.
+    void ApplyStartOptions(const CVexaCommandLineInfo& info);
 
     DECLARE_MESSAGE_MAP()
 };

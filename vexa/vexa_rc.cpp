@@ -69,7 +69,7 @@ void AddStrings(ResourceTable& r) {
     r.addString(AFX_IDS_APP_TITLE, "vexa");
     r.addString(AFX_IDS_IDLEMESSAGE, "Ready");
     r.addString(AFX_IDS_USAGE,
-                "Usage: %1 [FILE]\n"
+                "Usage: %1 [START-OPTIONS] [FILE]\n"
                 "       %1 -p FILE\n"
                 "       %1 -pt FILE PRINTER DRIVER PORT\n"
                 "       %1 -Unregister\n"
@@ -80,6 +80,11 @@ void AddStrings(ResourceTable& r) {
                 "  -pt FILE PRINTER DRIVER PORT\n"
                 "                  print FILE on the named printer and quit\n"
                 "  -Unregister     delete the settings file and quit\n"
+                "Start options:\n"
+                "  --dimension N   start with the N-dimensional cube (N from 2 to 14)\n"
+                "  --run           start turning at once, as a click does\n"
+                "  --fullscreen    cover the screen; F11 switches, Escape leaves full screen\n"
+                "  --color-by-axis draw the edges along axis k in colour k\n"
                 "  --help          show this help and quit\n"
                 "  --version       show the version and quit\n"
                 "Switches may also start with \"/\": /p, /pt, /dde, /Unregister.\n");

@@ -63,6 +63,7 @@ constexpr UINT VK_NUMPAD0 = 0x60;
 constexpr UINT VK_F1 = 0x70;
 constexpr UINT VK_F4 = 0x73;
 constexpr UINT VK_F6 = 0x75;
+constexpr UINT VK_F11 = 0x7A;
 constexpr UINT VK_NUMLOCK = 0x90;
 constexpr UINT VK_SCROLL = 0x91;
 
@@ -76,6 +77,10 @@ constexpr BYTE FALT = 0x10;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
+constexpr int SW_RESTORE = 9;
+// Not one of the window system's states: the frame covers its whole screen,
+// without a border or title bar, until it is shown another way.
+constexpr int SW_SHOWFULLSCREEN = 0x100;
 
 // Window and dialog styles.
 constexpr DWORD WS_POPUP = 0x80000000;

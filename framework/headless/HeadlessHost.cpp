@@ -64,6 +64,7 @@ void HeadlessHost::showWindow(CWnd& wnd, int showCommand) {
     auto it = windows_.find(&wnd);
     if (it == windows_.end()) return;
     it->second.visible = showCommand != SW_HIDE;
+    it->second.showCommand = showCommand;
     sizeNewWindows();
 }
 

@@ -25,6 +25,7 @@ public:
         const std::vector<MenuItem>* menu = nullptr;
         std::string iconPath;
         bool visible = false;
+        int showCommand = SW_HIDE;         // the last one asked for
         std::map<int, std::string> panes;  // status bars
         int presents = 0;                  // how often pixels were shown
     };
