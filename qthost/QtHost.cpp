@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 #include <strings.h>
@@ -186,6 +187,33 @@ void QtHost::destroyWindow(CWnd& wnd) {
     widget->deleteLater();
 }
 
+namespace {
+
+// Without a window manager nobody acts on the full-screen request, so the
+// window is first given the whole screen as its normal place, and put back
+// where it was when it leaves full screen. (Moving a full-screen widget would
+// drop its full-screen state, hence this order.)
+constexpr const char* kNormalGeometry = "vexaNormalGeometry";
+
+void showFullScreen(QWidget* widget) {
+    if (!widget->isFullScreen() && !widget->property(kNormalGeometry).isValid()) {
+        widget->setProperty(kNormalGeometry, widget->geometry());
+        if (QScreen* screen = widget->screen()) widget->setGeometry(screen->geometry());
+    }
+    widget->showFullScreen();
+}
+
+void showNormal(QWidget* widget) {
+    const QVariant normal = widget->property(kNormalGeometry);
+    widget->showNormal();
+    if (normal.isValid()) {
+        widget->setGeometry(normal.toRect());
+        widget->setProperty(kNormalGeometry, QVariant());
+    }
+}
+
+}  // namespace
+
 void QtHost::showWindow(CWnd& wnd, int showCommand) {
     QWidget* widget = widgetOf(&wnd);
     if (!widget) return;
@@ -200,9 +228,9 @@ void QtHost::showWindow(CWnd& wnd, int showCommand) {
     // The program shows its windows with SW_SHOW and SW_SHOWNORMAL, and its
     // frame full screen on request.
     if (showCommand == SW_SHOWFULLSCREEN) {
-        widget->showFullScreen();
+        showFullScreen(widget);
     } else if (showCommand == SW_RESTORE) {
-        widget->showNormal();
+        showNormal(widget);
     } else {
         widget->show();
     }
