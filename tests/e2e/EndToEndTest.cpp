@@ -169,6 +169,25 @@ TEST_F(VexaWindow, InitialPicture) {
 }
 
 // Reported, not asserted: timing belongs to measurements, not to pass or fail.
+// Started full screen, the frame covers the 1920 x 1200 screen even with no
+// window manager; Escape gives the old window back and F11 the full screen.
+TEST_F(VexaWindow, FullScreenStartAndItsKeys) {
+    Start({"--fullscreen"});
+    const auto sizeIs = [&](bool full) {
+        return XSession::waitFor(
+            [&] {
+                const WindowImage image = x.grab(frame);
+                return (image.width == 1920 && image.height == 1200) == full;
+            },
+            3s);
+    };
+    EXPECT_TRUE(sizeIs(true));
+    Press(XK_Escape);
+    EXPECT_TRUE(sizeIs(false));
+    Press(XK_F11);
+    EXPECT_TRUE(sizeIs(true));
+}
+
 TEST(VexaStart, StartUpTimeToFirstPicture) {
     std::vector<double> ms;
     for (int run = 0; run < 5; ++run) {
