@@ -5,15 +5,16 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev libx11-dev libxtst-dev libfreetype-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev libx11-dev libxtst-dev libfreetype-dev zlib1g-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
 )
 case "${1:-}" in
   --test)
     # What the end-to-end tests drive a real window with (X11 and Wayland),
-    # and the checkers of the installed files.
+    # the checkers of the installed files, and ffmpeg for the video tests
+    # (which skip without it).
     packages+=(xvfb xdotool x11-utils x11-apps imagemagick poppler-utils weston qt6-wayland
-      desktop-file-utils appstream man-db librsvg2-bin binutils)
+      desktop-file-utils appstream man-db librsvg2-bin binutils ffmpeg)
     ;;
   --package)
     # What scripts/package.sh builds and checks the Debian package with.
