@@ -57,11 +57,16 @@ std::vector<std::string> CodecArguments(OutputName::Kind kind) {
 bool FfmpegVideo::begin(const std::string& ffmpeg, const OutputName& output, int width, int height, int fps,
                         std::string& error) {
     output_ = output;
-    if (!file_.create(output.name(), error)) return false;
+    file_ = std::make_unique<AtomicFile>(output.name());
+    if (!file_->open()) {
+        error = "cannot write " + output.name() + ": " + file_->error();
+        file_.reset();
+        return false;
+    }
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
-        file_.abandon();
+        file_.reset();
         return false;
     }
     std::vector<std::string> args = {ffmpeg,
@@ -81,7 +86,9 @@ bool FfmpegVideo::begin(const std::string& ffmpeg, const OutputName& output, int
                                      "pipe:0"};
     for (std::string& a : CodecArguments(output.kind()))
         args.push_back(std::move(a));
-    args.insert(args.end(), {"-f", output.videoFormat(), file_.temporaryPath()});
+    // The temporary file is ffmpeg's descriptor 3; opened again by its
+    // /dev/fd name it stays seekable, which MP4 needs.
+    args.insert(args.end(), {"-f", output.videoFormat(), "/dev/fd/3"});
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -90,22 +97,46 @@ bool FfmpegVideo::begin(const std::string& ffmpeg, const OutputName& output, int
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    // A descriptor duplicated onto itself would keep its close-on-exec flag.
+    const int videoFd = file_->fd() == 3 ? fcntl(3, F_DUPFD_CLOEXEC, 4) : file_->fd();
+    posix_spawn_file_actions_adddup2(&actions, videoFd, 3);
     const int spawned = posix_spawn(&child_, ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (videoFd != file_->fd()) close(videoFd);
     close(fds[0]);
     if (spawned != 0) {
         child_ = -1;
         close(fds[1]);
         error = "cannot start " + ffmpeg + ": " + std::strerror(spawned);
-        file_.abandon();
+        file_.reset();
         return false;
     }
     pipe_ = fds[1];
     return true;
 }
 
+namespace {
+
+// Writes all of `size` bytes to the pipe; a signal that set `stop` ends the
+// wait for a reader that does not read.
+bool Feed(int fd, const void* data, std::size_t size, const volatile int* stop) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR && !(stop && *stop)) continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool FfmpegVideo::write(const void* pixels, std::size_t bytes, const volatile int* stop, std::string& error) {
-    if (WriteAll(pipe_, pixels, bytes, stop)) return true;
+    if (Feed(pipe_, pixels, bytes, stop)) return true;
     if (errno == EPIPE) {
         // ffmpeg has gone; its own message is already on standard error.
         std::string why;
@@ -145,12 +176,18 @@ bool FfmpegVideo::commit(std::string& error) {
         return false;
     }
     struct stat info {};
-    if (fstat(file_.fd(), &info) != 0 || info.st_size == 0) {
+    if (fstat(file_->fd(), &info) != 0 || info.st_size == 0) {
         error = "ffmpeg wrote nothing to " + output_.name();
         abandon();
         return false;
     }
-    return file_.commit(error);
+    if (!file_->commit()) {
+        error = "cannot write " + output_.name() + ": " + file_->error();
+        abandon();
+        return false;
+    }
+    file_.reset();
+    return true;
 }
 
 void FfmpegVideo::abandon() {
@@ -161,5 +198,5 @@ void FfmpegVideo::abandon() {
         std::string ignored;
         wait(ignored);
     }
-    file_.abandon();
+    file_.reset();  // removes the temporary file unless it was committed
 }

@@ -1,13 +1,14 @@
 #pragma once
 // A video encoded by ffmpeg, run as a child process (an argument vector, no
-// shell) that reads raw frames from a pipe. ffmpeg writes to a temporary name
-// beside the output; the video takes its name only when ffmpeg has finished
-// without an error.
-#include "FileOutput.h"
+// shell) that reads raw frames from a pipe. ffmpeg writes into the temporary
+// file of an AtomicFile, handed to it as an open descriptor; the video takes
+// its name only when ffmpeg has finished without an error.
 #include "OutputName.h"
+#include "core/AtomicFile.h"
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 class FfmpegVideo {
@@ -31,7 +32,7 @@ private:
     bool wait(std::string& error);
 
     OutputName output_;
-    FileOutput file_;
+    std::unique_ptr<AtomicFile> file_;
     pid_t child_ = -1;
     int pipe_ = -1;
 };

@@ -1,6 +1,6 @@
 #include "PngFrames.h"
 
-#include "FileOutput.h"
+#include "core/AtomicFile.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -3,10 +3,10 @@
 //   vexa-picture --dim 5 --steps 50 --seed 1 out.png
 //   vexa-picture --dim 5 --frames 300 --color-by-axis turning.mp4
 #include "FfmpegVideo.h"
-#include "FileOutput.h"
 #include "OutputName.h"
 #include "PngFrames.h"
 #include "ProgressBar.h"
+#include "core/AtomicFile.h"
 #include "vexaView.h"
 
 #include <QImage>
@@ -135,13 +135,11 @@ void prepare(CVexaView& view, const Options& o) {
 int writePicture(CVexaView& view, const Options& o) {
     view.DrawScene();
     const QByteArray png = EncodePng(imageOf(view));
-    FileOutput file;
-    std::string error;
-    if (png.isEmpty()) error = "cannot encode the picture";
-    if (!png.isEmpty() && file.create(o.out, error)
-        && file.write(png.constData(), static_cast<std::size_t>(png.size()), error) && file.commit(error))
+    std::string error = "cannot encode the picture";
+    if (!png.isEmpty()
+        && AtomicFile::Replace(o.out, std::string(png.constData(), static_cast<std::size_t>(png.size())), 0666, error))
         return 0;
-    std::fprintf(stderr, "vexa-picture: %s\n", error.c_str());
+    std::fprintf(stderr, "vexa-picture: cannot write %s: %s\n", o.out.c_str(), error.c_str());
     return 1;
 }
 

@@ -140,7 +140,7 @@ TEST(Export, UnwritableOrMissingFolderIsReported) {
         const char* says;
     } cases[] = {
         {"/proc/vexa-%d.png", "cannot write in /proc"},
-        {"/proc/vexa-test.png", "cannot write in /proc"},
+        {"/proc/vexa-test.png", "cannot write /proc/vexa-test.png"},
         {folder / "missing/f-%d.png", "cannot write in"},
         {folder / "plain-file/f-%d.png", "is not a folder"},
     };
