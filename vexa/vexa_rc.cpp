@@ -80,13 +80,15 @@ void AddStrings(ResourceTable& r) {
                 "  -pt FILE PRINTER DRIVER PORT\n"
                 "                  print FILE on the named printer and quit\n"
                 "  -Unregister     delete the settings file and quit\n"
-                "Start options:\n"
+                "  --help          show this help and quit\n"
+                "  --version       show the version and quit\n"
+                "\n"
+                "START-OPTIONS:\n"
                 "  --dimension N   start with the N-dimensional cube (N from 2 to 14)\n"
                 "  --run           start turning at once, as a click does\n"
                 "  --fullscreen    cover the screen; F11 switches, Escape leaves full screen\n"
                 "  --color-by-axis draw the edges along axis k in colour k\n"
-                "  --help          show this help and quit\n"
-                "  --version       show the version and quit\n"
+                "\n"
                 "Switches may also start with \"/\": /p, /pt, /dde, /Unregister.\n");
     r.addString(ID_APP_ABOUT, "Display program information, version number and copyright\nAbout");
     r.addString(ID_APP_EXIT, "Quit the application; prompts to save documents\nExit");
