@@ -8,16 +8,16 @@ void CVexaCommandLineInfo::readDimension(const std::string& text) {
     char* end = nullptr;
     const long n = std::strtol(text.c_str(), &end, 10);
     if (!text.empty() && *end == '\0' && n >= 2 && n <= CVexaView::kMaxDimension) {
-        m_nDimension = static_cast<int>(n);
-    } else if (m_startError.empty()) {
-        m_startError = "--dimension must be a whole number from 2 to " + std::to_string(CVexaView::kMaxDimension)
-                       + ", not \"" + text + "\"";
+        dimension_ = static_cast<int>(n);
+    } else if (startError_.empty()) {
+        startError_ = "--dimension must be a whole number from 2 to " + std::to_string(CVexaView::kMaxDimension)
+                      + ", not \"" + text + "\"";
     }
 }
 
 void CVexaCommandLineInfo::needsNumber() {
-    if (m_startError.empty())
-        m_startError = "--dimension needs a number from 2 to " + std::to_string(CVexaView::kMaxDimension);
+    if (startError_.empty())
+        startError_ = "--dimension needs a number from 2 to " + std::to_string(CVexaView::kMaxDimension);
 }
 
 void CVexaCommandLineInfo::ParseParam(const std::string& param, bool isFlag, bool isLast) {
@@ -36,11 +36,11 @@ void CVexaCommandLineInfo::ParseParam(const std::string& param, bool isFlag, boo
     } else if (param.rfind("-dimension=", 0) == 0) {
         readDimension(param.substr(11));
     } else if (param == "-run") {
-        m_bRun = true;
+        run_ = true;
     } else if (param == "-fullscreen") {
-        m_bFullScreen = true;
+        fullScreen_ = true;
     } else if (param == "-color-by-axis") {
-        m_bColorByAxis = true;
+        colorByAxis_ = true;
     } else {
         CCommandLineInfo::ParseParam(param, isFlag, isLast);
         return;

@@ -8,18 +8,25 @@
 
 class CVexaCommandLineInfo : public CCommandLineInfo {
 public:
-    int m_nDimension = 0;  // 0: the usual start at 2
-    bool m_bRun = false;
-    bool m_bFullScreen = false;
-    bool m_bColorByAxis = false;
-    // A start option that cannot be used (a dimension out of range): the
-    // program says so and does not start.
-    std::string m_startError;
+    // The dimension to start with; 0 for the usual start at 2.
+    int dimension() const { return dimension_; }
+    bool run() const { return run_; }
+    bool fullScreen() const { return fullScreen_; }
+    bool colorByAxis() const { return colorByAxis_; }
+    // Why a start option cannot be used (a dimension out of range), or empty:
+    // the program then says so and does not start.
+    const std::string& startError() const { return startError_; }
 
     void ParseParam(const std::string& param, bool isFlag, bool isLast) override;
 
 private:
     void readDimension(const std::string& text);
     void needsNumber();
+
+    int dimension_ = 0;
+    bool run_ = false;
+    bool fullScreen_ = false;
+    bool colorByAxis_ = false;
+    std::string startError_;
     bool dimensionPending_ = false;
 };

@@ -30,8 +30,8 @@ BOOL CVexaApp::InitInstance() {
 
     CVexaCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
-    if (!cmdInfo.m_startError.empty()) {
-        std::fprintf(stderr, "%s: %s\n", m_pszAppName.c_str(), cmdInfo.m_startError.c_str());
+    if (!cmdInfo.startError().empty()) {
+        std::fprintf(stderr, "%s: %s\n", m_pszAppName.c_str(), cmdInfo.startError().c_str());
         m_nExitCode = 2;
         return FALSE;
     }
@@ -40,7 +40,7 @@ BOOL CVexaApp::InitInstance() {
     // A start-up that made no window (the dde switch) has nothing to show.
     if (!m_pMainWnd) return FALSE;
     ApplyStartOptions(cmdInfo);
-    if (cmdInfo.m_bFullScreen) {
+    if (cmdInfo.fullScreen()) {
         static_cast<CMainFrame*>(m_pMainWnd)->ShowFullScreen();
     } else {
         m_pMainWnd->ShowWindow(SW_SHOW);
@@ -52,9 +52,9 @@ BOOL CVexaApp::InitInstance() {
 void CVexaApp::ApplyStartOptions(const CVexaCommandLineInfo& info) {
     auto* view = dynamic_cast<CVexaView*>(m_pMainWnd->GetActiveView());
     if (!view) return;
-    view->colorByAxis = info.m_bColorByAxis;
-    if (info.m_nDimension) view->BuildCube(info.m_nDimension);
-    if (info.m_bRun) view->stepsLeft = CVexaView::kClickSteps;
+    view->colorByAxis = info.colorByAxis();
+    if (info.dimension()) view->BuildCube(info.dimension());
+    if (info.run()) view->stepsLeft = CVexaView::kClickSteps;
 }
 
 void CVexaApp::OnAppAbout() {
