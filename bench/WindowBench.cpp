@@ -4,6 +4,7 @@
 #include "MainFrm.h"
 #include "QtHost.h"
 #include "core/CDocTemplate.h"
+#include "core/HostInput.h"
 #include "vexa.h"
 #include "vexaView.h"
 
@@ -64,13 +65,10 @@ void BM_WindowTick(benchmark::State& state) {
     view.BuildCube(static_cast<int>(state.range(0)));
     for (int s = 0; s < 50; ++s)
         view.RotateStep();
-    MSG tick;
-    tick.hwnd = &view;
-    tick.message = WM_TIMER;
-    tick.wParam = CVexaView::kTimerId;
+    const MSG tick = hostinput::makeMessage(&view, WM_TIMER, CVexaView::kTimerId);
     for (auto _ : state) {
         view.stepsLeft = 2;
-        AfxDispatchHostMessage(tick);
+        hostinput::deliver(tick);
         // Paint and flush what the tick changed.
         QCoreApplication::processEvents();
     }

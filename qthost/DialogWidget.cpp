@@ -1,6 +1,7 @@
 #include "DialogWidget.h"
 
 #include "core/CDialog.h"
+#include "core/HostInput.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,8 +50,8 @@ QRect DialogWidget::toPixels(const CRect& r, BaseUnits units) {
     return {left, top, right - left, bottom - top};
 }
 
-DialogWidget::DialogWidget(CDialog& dialog, const DialogTemplate& t, QWidget* owner)
-    : QDialog(owner), HostedWidget(dialog), dialog_(dialog), client_(new QWidget(this)) {
+DialogWidget::DialogWidget(CDialog& dialog, Badge<Host> badge, const DialogTemplate& t, QWidget* owner)
+    : QDialog(owner), HostedWidget(dialog, badge), client_(new QWidget(this)) {
     // Without a caption the template asks for a bare window: no title bar,
     // only a thin frame drawn by the dialog itself.
     framed_ = t.caption.empty() && (t.style & WS_CAPTION) == 0;
@@ -106,7 +107,8 @@ QWidget* DialogWidget::control(int id) const {
 
 void DialogWidget::sendCommand(int id) {
     if (!wnd_ || ended_) return;
-    dialog_.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(BN_CLICKED)), 0);
+    hostinput::deliver(
+        hostinput::makeMessage(wnd_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(BN_CLICKED))));
 }
 
 void DialogWidget::end(int result) {
@@ -132,7 +134,7 @@ void DialogWidget::reject() {
 
 void DialogWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (wnd_ && !ended_) dialog_.SendMessage(WM_CLOSE);
+    if (wnd_ && !ended_) hostinput::deliver(hostinput::makeMessage(wnd_, WM_CLOSE));
 }
 
 void DialogWidget::paintEvent(QPaintEvent* event) {

@@ -18,7 +18,7 @@ public:
         int y = 0;
     };
 
-    DialogWidget(CDialog& dialog, const DialogTemplate& dialogTemplate, QWidget* owner);
+    DialogWidget(CDialog& dialog, Badge<Host> badge, const DialogTemplate& dialogTemplate, QWidget* owner);
 
     // The base units of `font`: its average character width (over the Latin
     // letters, rounded) and its height.
@@ -46,7 +46,6 @@ protected:
 private:
     void sendCommand(int id);
 
-    CDialog& dialog_;
     QWidget* client_;
     BaseUnits units_;
     bool framed_ = false;

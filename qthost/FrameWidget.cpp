@@ -2,12 +2,12 @@
 
 #include "core/FrameStats.h"
 
-#include "HostInput.h"
 #include "KeyTranslator.h"
 #include "ViewWidget.h"
 
 #include "core/CFrameWnd.h"
 #include "core/CWinApp.h"
+#include "core/HostInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,8 +35,8 @@ QChar mnemonicOf(const QString& text) {
 
 }  // namespace
 
-FrameWidget::FrameWidget(CWnd& wnd, const WindowCreateInfo& info, const KeyTranslator& keys)
-    : HostedWidget(wnd), keys_(keys) {
+FrameWidget::FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& info, const KeyTranslator& keys)
+    : HostedWidget(wnd, badge), keys_(keys) {
     setWindowTitle(QString::fromStdString(info.title));
     if (!info.iconPath.empty()) setWindowIcon(QIcon(QString::fromStdString(info.iconPath)));
     if (info.menu) buildMenu(*info.menu);
@@ -100,12 +100,9 @@ void FrameWidget::watchMenu(QMenu* menu) {
 
 void FrameWidget::sendMenuSelect(QAction* action) {
     if (!wnd_ || !action) return;
-    MSG msg;
-    msg.hwnd = wnd_;
-    msg.message = WM_MENUSELECT;
-    msg.wParam = action->menu() ? MAKEWPARAM(0, static_cast<WORD>(MF_POPUP))
-                                : MAKEWPARAM(static_cast<WORD>(action->data().toUInt()), 0);
-    AfxDispatchHostMessage(msg);
+    const WPARAM item = action->menu() ? MAKEWPARAM(0, static_cast<WORD>(MF_POPUP))
+                                       : MAKEWPARAM(static_cast<WORD>(action->data().toUInt()), 0);
+    hostinput::deliver(hostinput::makeMessage(wnd_, WM_MENUSELECT, item));
 }
 
 void FrameWidget::menuHidden() {
@@ -115,10 +112,7 @@ void FrameWidget::menuHidden() {
         this,
         [this] {
             if (!wnd_ || QApplication::activePopupWidget()) return;
-            MSG msg;
-            msg.hwnd = wnd_;
-            msg.message = WM_EXITMENULOOP;
-            AfxDispatchHostMessage(msg);
+            hostinput::deliver(hostinput::makeMessage(wnd_, WM_EXITMENULOOP));
         },
         Qt::QueuedConnection);
 }
@@ -129,12 +123,8 @@ void FrameWidget::sendCommand(UINT id) {
     QMetaObject::invokeMethod(
         this,
         [this, id] {
-            if (!wnd_) return;
-            MSG msg;
-            msg.hwnd = wnd_;
-            msg.message = WM_COMMAND;
-            msg.wParam = MAKEWPARAM(static_cast<WORD>(id), 0);
-            DispatchHostInput(msg);
+            if (wnd_)
+                hostinput::deliver(hostinput::makeMessage(wnd_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0)));
         },
         Qt::QueuedConnection);
 }
@@ -159,7 +149,7 @@ bool FrameWidget::routeKeyEvent(QObject* receiver, QKeyEvent* event) {
         if (vk == 0) return false;
         if (isMenuMnemonic(*event, vk)) {
             // The framework sees the system key, then Qt opens the menu.
-            if (auto msg = keys_.translate(*event, target)) DispatchHostInput(*msg);
+            if (auto msg = keys_.translate(*event, target)) hostinput::deliver(*msg);
             return false;
         }
         // Taking the override makes Qt deliver a plain key press instead of
@@ -169,7 +159,7 @@ bool FrameWidget::routeKeyEvent(QObject* receiver, QKeyEvent* event) {
     }
     auto msg = keys_.translate(*event, target);
     if (!msg) return false;
-    DispatchHostInput(*msg);
+    hostinput::deliver(*msg);
     event->accept();
     return true;
 }
@@ -181,16 +171,13 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
     }
     // The framework decides: its WM_CLOSE handling destroys the window.
     event->ignore();
-    MSG msg;
-    msg.hwnd = wnd_;
-    msg.message = WM_CLOSE;
-    DispatchHostInput(msg);
+    hostinput::deliver(hostinput::makeMessage(wnd_, WM_CLOSE));
 }
 
 void FrameWidget::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     const int menuHeight = menuWidget() && menuWidget()->isVisible() ? menuWidget()->height() : 0;
-    if (wnd_) wnd_->HostResized(width(), std::max(0, height() - menuHeight));
+    resized(width(), std::max(0, height() - menuHeight));
 }
 
 bool FrameWidget::event(QEvent* event) {
@@ -203,6 +190,6 @@ bool FrameWidget::event(QEvent* event) {
         return handled;
     }
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::WindowActivate && wnd_) wnd_->SendMessage(WM_SETFOCUS);
+    if (event->type() == QEvent::WindowActivate && wnd_) hostinput::deliver(hostinput::makeMessage(wnd_, WM_SETFOCUS));
     return handled;
 }

@@ -17,7 +17,7 @@ struct WindowCreateInfo;
 
 class FrameWidget : public QMainWindow, public HostedWidget {
 public:
-    FrameWidget(CWnd& wnd, const WindowCreateInfo& info, const KeyTranslator& keys);
+    FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& info, const KeyTranslator& keys);
 
     // The view widget placed in the client area above the status bar.
     void setView(QWidget* view);

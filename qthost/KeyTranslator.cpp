@@ -1,5 +1,6 @@
 #include "KeyTranslator.h"
 
+#include "core/HostInput.h"
 #include "core/Resources.h"
 
 #include <array>
@@ -120,23 +121,20 @@ std::optional<MSG> KeyTranslator::translate(const QKeyEvent& event, HWND target)
     const UINT vk = virtualKey(event);
     if (vk == 0) return std::nullopt;
 
-    MSG msg;
-    msg.hwnd = target;
-    msg.modifiers = modifierFlags(event.modifiers());
-    const bool alt = (msg.modifiers & FALT) != 0;
-    const bool system = alt && (msg.modifiers & FCONTROL) == 0;
+    const BYTE modifiers = modifierFlags(event.modifiers());
+    const bool alt = (modifiers & FALT) != 0;
+    const bool system = alt && (modifiers & FCONTROL) == 0;
+    UINT message;
     if (up) {
-        msg.message = system ? WM_SYSKEYUP : WM_KEYUP;
+        message = system ? WM_SYSKEYUP : WM_KEYUP;
     } else {
-        msg.message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
     }
-    msg.wParam = vk;
     WORD flags = alt ? KF_ALTDOWN : 0;
     if (up) {
         flags |= KF_REPEAT | KF_UP;  // a released key was down before
     } else if (event.isAutoRepeat()) {
         flags |= KF_REPEAT;
     }
-    msg.lParam = MAKELPARAM(1, flags);
-    return msg;
+    return hostinput::makeMessage(target, message, vk, MAKELPARAM(1, flags), modifiers);
 }

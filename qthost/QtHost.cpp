@@ -15,6 +15,7 @@
 #include "core/Afx.h"
 #include "core/CDialog.h"
 #include "core/CWinApp.h"
+#include "core/HostInput.h"
 #include "gdi/DeviceContext.h"
 
 #include <QtGui/qguiapplication_platform.h>
@@ -77,9 +78,7 @@ QtHost::QtHost(int& argc, char** argv) : opener(spawnOpener), app_(std::make_uni
     printer_ = std::make_unique<QtPrinter>();
     idlePoll_ = std::make_unique<QTimer>();
     idlePoll_->setInterval(250);
-    QObject::connect(idlePoll_.get(), &QTimer::timeout, [] {
-        if (CWinApp* app = AfxGetApp()) app->OnIdle();
-    });
+    QObject::connect(idlePoll_.get(), &QTimer::timeout, [] { hostinput::idle(); });
     idlePoll_->start();
 }
 
@@ -145,11 +144,11 @@ QWidget* QtHost::ownerWidget(const CWnd* owner) const {
 bool QtHost::createWindow(CWnd& wnd, const WindowCreateInfo& info) {
     QWidget* widget = nullptr;
     switch (info.kind) {
-    case WindowKind::Frame: widget = new FrameWidget(wnd, info, *keys_); break;
+    case WindowKind::Frame: widget = new FrameWidget(wnd, badge(), info, *keys_); break;
     case WindowKind::View: {
         QWidget* parent = widgetOf(info.parent);
         if (!parent) return false;
-        auto* view = new ViewWidget(wnd, parent);
+        auto* view = new ViewWidget(wnd, badge(), parent);
         if (auto* frame = dynamic_cast<FrameWidget*>(parent)) frame->setView(view);
         widget = view;
         break;
@@ -157,7 +156,7 @@ bool QtHost::createWindow(CWnd& wnd, const WindowCreateInfo& info) {
     case WindowKind::StatusBar: {
         auto* frame = dynamic_cast<FrameWidget*>(widgetOf(info.parent));
         if (!frame) return false;
-        auto* bar = new StatusBarWidget(wnd, frame);
+        auto* bar = new StatusBarWidget(wnd, badge(), frame);
         frame->setStatusBar(bar);
         widget = bar;
         break;
@@ -262,7 +261,8 @@ void QtHost::invalidate(CWnd& wnd) {
     QMetaObject::invokeMethod(
         widget,
         [this, &wnd, guard = QPointer<QWidget>(widget)] {
-            if (guard && widgetOf(&wnd) == guard && wnd.paintPending()) wnd.SendMessage(WM_PAINT);
+            if (guard && widgetOf(&wnd) == guard && wnd.paintPending())
+                hostinput::deliver(hostinput::makeMessage(&wnd, WM_PAINT));
         },
         Qt::QueuedConnection);
 }
@@ -285,18 +285,15 @@ bool QtHost::setTimer(CWnd& wnd, UINT_PTR id, UINT milliseconds) {
         QObject::connect(timer, &QTimer::timeout, timer, [&wnd, id, busy] {
             if (*busy) return;
             *busy = true;
-            MSG msg;
-            msg.hwnd = &wnd;
-            msg.message = WM_TIMER;
-            msg.wParam = id;
+            const MSG msg = hostinput::makeMessage(&wnd, WM_TIMER, id);
             FrameStats& stats = FrameStats::instance();
             if (stats.enabled()) {
                 const auto start = FrameStats::Clock::now();
                 stats.tickStarted();
-                AfxDispatchHostMessage(msg);
+                hostinput::deliver(msg);
                 stats.tickDone(FrameStats::Clock::now() - start);
             } else {
-                AfxDispatchHostMessage(msg);
+                hostinput::deliver(msg);
             }
             *busy = false;
         });
@@ -355,7 +352,7 @@ void QtHost::postQuit(int exitCode) {
 
 int QtHost::runModal(CDialog& dialog, const DialogTemplate& dialogTemplate) {
     QWidget* owner = ownerWidget(dialog.owner());
-    DialogWidget widget(dialog, dialogTemplate, owner);
+    DialogWidget widget(dialog, badge(), dialogTemplate, owner);
     windows_[&dialog] = &widget;
     dialog.m_hWnd = &dialog;
     dialog.SendMessage(WM_INITDIALOG);

@@ -65,7 +65,6 @@ public:
 
     // The widget showing `wnd`, or nullptr.
     QWidget* widgetOf(const CWnd* wnd) const;
-    const KeyTranslator& keyTranslator() const { return *keys_; }
 
 private:
     struct TimerEntry {

@@ -3,7 +3,8 @@
 #include <QLabel>
 #include <QResizeEvent>
 
-StatusBarWidget::StatusBarWidget(CWnd& wnd, QWidget* parent) : QStatusBar(parent), HostedWidget(wnd) {
+StatusBarWidget::StatusBarWidget(CWnd& wnd, Badge<Host> badge, QWidget* parent)
+    : QStatusBar(parent), HostedWidget(wnd, badge) {
     setSizeGripEnabled(true);
 }
 
@@ -42,5 +43,5 @@ QString StatusBarWidget::paneText(int index) const {
 
 void StatusBarWidget::resizeEvent(QResizeEvent* event) {
     QStatusBar::resizeEvent(event);
-    if (wnd_) wnd_->HostResized(width(), height());
+    resized(width(), height());
 }

@@ -10,7 +10,7 @@ class QLabel;
 
 class StatusBarWidget : public QStatusBar, public HostedWidget {
 public:
-    StatusBarWidget(CWnd& wnd, QWidget* parent);
+    StatusBarWidget(CWnd& wnd, Badge<Host> badge, QWidget* parent);
 
     // Shows `text` in pane `pane` (0: the message pane), creating the panes up
     // to it; negative panes are ignored.

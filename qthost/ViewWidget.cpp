@@ -1,14 +1,15 @@
 #include "ViewWidget.h"
 
-#include "HostInput.h"
 #include "KeyTranslator.h"
+
+#include "core/HostInput.h"
 
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
-ViewWidget::ViewWidget(CWnd& wnd, QWidget* parent) : QWidget(parent), HostedWidget(wnd) {
+ViewWidget::ViewWidget(CWnd& wnd, Badge<Host> badge, QWidget* parent) : QWidget(parent), HostedWidget(wnd, badge) {
     // Every pixel comes from the surface: no erase before painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -28,7 +29,7 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
     if (wnd_ && wnd_->paintPending()) {
         painting_ = true;
         paintRegion_ = event->region();
-        wnd_->SendMessage(WM_PAINT);
+        hostinput::deliver(hostinput::makeMessage(wnd_, WM_PAINT));
         painting_ = false;
     }
     QPainter painter(this);
@@ -60,7 +61,7 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
 
 void ViewWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (wnd_) wnd_->HostResized(width(), height());
+    resized(width(), height());
 }
 
 void ViewWidget::sendMouse(UINT message, const QMouseEvent& event) {
@@ -70,14 +71,8 @@ void ViewWidget::sendMouse(UINT message, const QMouseEvent& event) {
     if (event.modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
     if (event.modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
     const QPoint p = event.position().toPoint();
-    MSG msg;
-    msg.hwnd = wnd_;
-    msg.message = message;
-    msg.wParam = keys;
-    msg.lParam = MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(p.x())),
-                            static_cast<WORD>(static_cast<std::int16_t>(p.y())));
-    msg.modifiers = KeyTranslator::modifierFlags(event.modifiers());
-    DispatchHostInput(msg);
+    hostinput::deliver(hostinput::makeMessage(wnd_, message, keys, hostinput::pointParam({p.x(), p.y()}),
+                                              KeyTranslator::modifierFlags(event.modifiers())));
 }
 
 void ViewWidget::mousePressEvent(QMouseEvent* event) {
@@ -94,5 +89,5 @@ void ViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ViewWidget::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (wnd_) wnd_->SendMessage(WM_SETFOCUS);
+    if (wnd_) hostinput::deliver(hostinput::makeMessage(wnd_, WM_SETFOCUS));
 }

@@ -8,7 +8,7 @@
 
 class ViewWidget : public QWidget, public HostedWidget {
 public:
-    ViewWidget(CWnd& wnd, QWidget* parent);
+    ViewWidget(CWnd& wnd, Badge<Host> badge, QWidget* parent);
 
     // Shows the surface pixels of `changed` (only that part is redrawn).
     void presentRect(const PixelRect& changed);

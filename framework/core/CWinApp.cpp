@@ -27,14 +27,6 @@ constexpr const char* kRecentEntry = "File%d";
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kPreviewPages = "PreviewPages";
 
-// Offers a key message to the target window and each window above it, the
-// frame among them; true when one of them took it.
-BOOL preTranslateChain(MSG* msg) {
-    for (CWnd* wnd = msg->hwnd; wnd; wnd = wnd->GetParent())
-        if (wnd->PreTranslateMessage(msg)) return TRUE;
-    return FALSE;
-}
-
 }  // namespace
 
 CWinApp* AfxGetApp() { return g_app; }
@@ -69,7 +61,7 @@ int CWinApp::Run() {
 }
 
 BOOL CWinApp::PreTranslateMessage(MSG* msg) {
-    if (preTranslateChain(msg)) return TRUE;
+    if (CWnd::WalkPreTranslateTree(msg)) return TRUE;
     // A message for no window of the frame (none at all) still meets the
     // main frame's accelerators.
     if (!msg->hwnd && m_pMainWnd) return m_pMainWnd->PreTranslateMessage(msg);
@@ -233,14 +225,4 @@ int AfxWinMain(Host& host, int argc, char** argv) {
     }
     app->closeDocuments();
     return code;
-}
-
-void AfxDispatchHostMessage(MSG& msg) {
-    try {
-        CWinApp* app = AfxGetApp();
-        const BOOL taken = app ? app->PreTranslateMessage(&msg) : preTranslateChain(&msg);
-        if (!taken && msg.hwnd) msg.hwnd->SendMessage(msg.message, msg.wParam, msg.lParam);
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox("Out of memory.", MB_OK | MB_ICONEXCLAMATION);
-    }
 }

@@ -96,8 +96,3 @@ std::optional<int> AfxAnswerInformationRequest(const CCommandLineInfo& info);
 // The framework's entry point: runs the application with the host. Returns
 // the process's exit status.
 int AfxWinMain(Host& host, int argc, char** argv);
-
-// Dispatches one input message from the host: the application and the
-// target's frame may take it first (accelerators); an allocation failure in a
-// handler shows "Out of memory." and the program goes on.
-void AfxDispatchHostMessage(MSG& msg);

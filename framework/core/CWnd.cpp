@@ -78,6 +78,12 @@ LRESULT CWnd::Default() {
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
+BOOL CWnd::WalkPreTranslateTree(MSG* msg) {
+    for (CWnd* wnd = msg->hwnd; wnd; wnd = wnd->GetParent())
+        if (wnd->PreTranslateMessage(msg)) return TRUE;
+    return FALSE;
+}
+
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) { return OnCmdMsg(LOWORD(wParam), HIWORD(wParam)); }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
@@ -118,7 +124,7 @@ BOOL CWnd::KillTimer(UINT_PTR id) {
     return TRUE;
 }
 
-DeviceContext* CWnd::AcquireDC() {
+DeviceContext* CWnd::acquireDC() {
     if (cachedDcInUse_) return new DeviceContext(surface_);
     if (!cachedDc_) cachedDc_ = std::make_unique<DeviceContext>(surface_);
     cachedDc_->reset();
@@ -126,7 +132,7 @@ DeviceContext* CWnd::AcquireDC() {
     return cachedDc_.get();
 }
 
-void CWnd::ReleaseHostDC(DeviceContext* dc) {
+void CWnd::releaseDC(DeviceContext* dc) {
     if (!dc) return;
     dc->release();
     if (dc == cachedDc_.get()) {
@@ -136,7 +142,7 @@ void CWnd::ReleaseHostDC(DeviceContext* dc) {
     }
 }
 
-void CWnd::HostResized(int width, int height) {
+void CWnd::HostResized(Badge<Host>, int width, int height) {
     surface_.resizeAndErase(width, height, kWindowBackground);
     SendMessage(WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
     Invalidate();

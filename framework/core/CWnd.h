@@ -1,6 +1,7 @@
 #pragma once
 // A window: its message map, its client-area surface, its timers and the
 // default processing of every message it does not handle itself.
+#include "Badge.h"
 #include "CCmdTarget.h"
 #include "Host.h"
 #include "WinConstants.h"
@@ -13,6 +14,7 @@
 class CWnd;
 class DeviceContext;
 using HWND = CWnd*;
+struct PAINTSTRUCT;
 
 struct MSG {
     HWND hwnd = nullptr;
@@ -42,7 +44,6 @@ public:
     // rendering pictures without a display. Timers and paint requests are
     // ignored; drawing works as on a real window.
     void CreateOffscreen(int width, int height);
-    bool offscreen() const { return offscreen_; }
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -52,6 +53,9 @@ public:
     // Gives the window a look at a message before it is dispatched; true when
     // it took the message (for example as an accelerator).
     virtual BOOL PreTranslateMessage(MSG* msg);
+    // Offers the message to its window and each window above it; true when
+    // one of them took it.
+    static BOOL WalkPreTranslateTree(MSG* msg);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual void PostNcDestroy() {}
@@ -68,17 +72,12 @@ public:
 
     // The client area's pixels; GetDC draws into them.
     Surface& surface() { return surface_; }
-    // A drawing context on the surface, reused between calls so that drawing
-    // needs no allocation once warmed up. Paired with ReleaseHostDC.
-    DeviceContext* AcquireDC();
-    void ReleaseHostDC(DeviceContext* dc);
-
-    // Host side: the client area is now width x height. Erases the surface to
-    // the window background, sends WM_SIZE and asks for a paint.
-    void HostResized(int width, int height);
-    // Host side: whether a paint is pending; BeginPaint clears it.
+    // Whether the window waits for a WM_PAINT; BeginPaint clears it.
     bool paintPending() const { return paintPending_; }
-    void setPaintPending(bool pending) { paintPending_ = pending; }
+
+    // For the host only: the client area is now width x height. Erases the
+    // surface to the window background, sends WM_SIZE and asks for a paint.
+    void HostResized(Badge<Host> badge, int width, int height);
 
     // Standard handlers: default processing.
     int OnCreate(LPCREATESTRUCT cs);
@@ -97,6 +96,15 @@ protected:
     CWnd* parent_ = nullptr;
 
 private:
+    // The drawing contexts GetDC hands out and ReleaseDC takes back. The
+    // window's own context is reused so that drawing needs no allocation once
+    // warmed up; while it is out, a nested acquire gets a context of its own.
+    DeviceContext* acquireDC();
+    void releaseDC(DeviceContext* dc);
+    friend DeviceContext* GetDC(CWnd* hwnd);
+    friend int ReleaseDC(CWnd* hwnd, DeviceContext* hdc);
+    friend DeviceContext* BeginPaint(CWnd* hwnd, PAINTSTRUCT* paint);
+
     Surface surface_;
     std::unique_ptr<DeviceContext> cachedDc_;
     bool cachedDcInUse_ = false;

@@ -2,19 +2,19 @@
 
 #include "gdi/Check.h"
 
-HDC GetDC(HWND hwnd) { return hwnd ? hwnd->AcquireDC() : nullptr; }
+HDC GetDC(HWND hwnd) { return hwnd ? hwnd->acquireDC() : nullptr; }
 
 int ReleaseDC(HWND hwnd, HDC hdc) {
     if (!hwnd || !hdc) return 0;
     // A context goes back to the window it came from.
     VEXA_CHECK(&hdc->surface() == &hwnd->surface());
-    hwnd->ReleaseHostDC(hdc);
+    hwnd->releaseDC(hdc);
     return 1;
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     if (!hwnd) return nullptr;
-    hwnd->setPaintPending(false);
+    hwnd->paintPending_ = false;
     HDC hdc = GetDC(hwnd);
     if (paint) {
         paint->hdc = hdc;

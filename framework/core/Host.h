@@ -4,9 +4,9 @@
 // creates native windows, translates input into messages, presents surfaces
 // and runs dialogs and loops.
 //
-// Input goes the other way: the host turns a native event into a MSG and hands
-// it to AfxDispatchHostMessage() (CWinApp.h), which translates accelerators
-// and dispatches it through the message maps.
+// Input goes the other way, through the functions of HostInput.h: the host
+// makes a message of each native event and delivers it.
+#include "Badge.h"
 #include "Resources.h"
 #include "WinConstants.h"
 #include "gdi/PixelSurface.h"
@@ -89,6 +89,11 @@ public:
     // Prints pages fromPage..toPage; `drawPage` draws one page on a context
     // of pageWidth x pageHeight. False with job.error when printing failed.
     virtual bool printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) = 0;
+
+protected:
+    // The passkey for the framework's host-side members (CWnd::HostResized);
+    // a host hands it on to the widgets that show its windows.
+    static Badge<Host> badge() { return {}; }
 };
 
 // The host in use; set once before the application starts.

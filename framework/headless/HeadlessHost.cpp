@@ -1,7 +1,9 @@
 #include "HeadlessHost.h"
 
 #include "core/CDialog.h"
+#include "core/CFrameWnd.h"
 #include "core/CWinApp.h"
+#include "core/HostInput.h"
 #include "core/PageRenderer.h"
 #include "gdi/DeviceContext.h"
 
@@ -14,11 +16,6 @@ constexpr int kMaxPaintRounds = 8;
 template <class T>
 void eraseValue(std::vector<T>& items, const T& value) {
     items.erase(std::remove(items.begin(), items.end(), value), items.end());
-}
-
-LPARAM pointParam(CPoint p) {
-    return MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(p.x)),
-                      static_cast<WORD>(static_cast<std::int16_t>(p.y)));
 }
 }  // namespace
 
@@ -117,7 +114,7 @@ int HeadlessHost::runMessageLoop() {
         auto task = std::move(queue_.front());
         queue_.pop_front();
         task();
-        idle();
+        hostinput::idle();
     }
     if (!pendingQuit_) return kLoopRanDry;
     pendingQuit_ = false;
@@ -207,24 +204,12 @@ bool HeadlessHost::printPages(PrintJob& job, const std::function<void(DeviceCont
     return true;
 }
 
-void HeadlessHost::resizeFrame(CWnd& frame, int width, int height) {
-    sizeNewWindows();
-    if (!exists(frame)) return;
-    frame.HostResized(width, height);
-    for (CWnd* wnd : std::vector<CWnd*>(creationOrder_)) {
-        const Window* record = window(*wnd);
-        if (!record || record->parent != &frame) continue;
-        if (record->kind == WindowKind::View) wnd->HostResized(width, std::max(0, height - statusBarHeight));
-        if (record->kind == WindowKind::StatusBar) wnd->HostResized(width, statusBarHeight);
-    }
-}
-
 void HeadlessHost::advance(std::uint64_t milliseconds) {
     sizeNewWindows();
     const std::uint64_t until = now_ + milliseconds;
     fireDueTimers(until);
     now_ = until;
-    idle();
+    hostinput::idle();
 }
 
 void HeadlessHost::advanceBusy(std::uint64_t milliseconds) { now_ += milliseconds; }
@@ -240,7 +225,7 @@ void HeadlessHost::fireDueTimers(std::uint64_t until) {
         now_ = std::max(now_, timer.due);
         // The next tick counts from now: ticks missed while busy are not made up.
         timer.due = now_ + timer.interval;
-        dispatch(timer.wnd, WM_TIMER, timer.id, 0);
+        deliver(timer.wnd, WM_TIMER, timer.id, 0);
     }
 }
 
@@ -261,65 +246,51 @@ void HeadlessHost::keyDown(UINT virtualKey, BYTE modifiers, bool repeat) {
         return;
     }
     const UINT message = (modifiers & FALT) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    dispatch(target, message, virtualKey, MAKELPARAM(1, repeat ? KF_REPEAT : 0), modifiers);
-    idle();
-}
-
-void HeadlessHost::keyUp(UINT virtualKey, BYTE modifiers) {
-    if (!focus_) return;
-    dispatch(focus_, (modifiers & FALT) ? WM_SYSKEYUP : WM_KEYUP, virtualKey, MAKELPARAM(1, 0xC000), modifiers);
-    idle();
+    deliver(target, message, virtualKey, MAKELPARAM(1, repeat ? KF_REPEAT : 0), modifiers);
 }
 
 void HeadlessHost::click(CWnd& wnd, CPoint point, UINT keyFlags) {
     sizeNewWindows();
     if (!exists(wnd)) return;
     setFocus(wnd);
-    dispatch(&wnd, WM_LBUTTONDOWN, MK_LBUTTON | keyFlags, pointParam(point));
-    if (exists(wnd)) dispatch(&wnd, WM_LBUTTONUP, keyFlags, pointParam(point));
-    idle();
+    deliver(&wnd, WM_LBUTTONDOWN, MK_LBUTTON | keyFlags, hostinput::pointParam(point));
+    if (exists(wnd)) deliver(&wnd, WM_LBUTTONUP, keyFlags, hostinput::pointParam(point));
 }
 
 void HeadlessHost::doubleClick(CWnd& wnd, CPoint point, UINT keyFlags) {
     click(wnd, point, keyFlags);
     if (!exists(wnd)) return;
-    dispatch(&wnd, WM_LBUTTONDBLCLK, MK_LBUTTON | keyFlags, pointParam(point));
-    if (exists(wnd)) dispatch(&wnd, WM_LBUTTONUP, keyFlags, pointParam(point));
-    idle();
+    deliver(&wnd, WM_LBUTTONDBLCLK, MK_LBUTTON | keyFlags, hostinput::pointParam(point));
+    if (exists(wnd)) deliver(&wnd, WM_LBUTTONUP, keyFlags, hostinput::pointParam(point));
 }
 
 void HeadlessHost::menuSelect(UINT itemId, UINT flags) {
     if (CWnd* frame = AfxGetMainWnd())
-        dispatch(frame, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(itemId), static_cast<WORD>(flags)), 0);
-    idle();
+        deliver(frame, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(itemId), static_cast<WORD>(flags)), 0);
 }
 
 void HeadlessHost::menuClose() {
     if (CWnd* frame = AfxGetMainWnd()) {
-        dispatch(frame, WM_MENUSELECT, MAKEWPARAM(0, static_cast<WORD>(MF_MENUCLOSED)), 0);
-        if (AfxGetMainWnd() == frame) dispatch(frame, WM_EXITMENULOOP, 0, 0);
+        deliver(frame, WM_MENUSELECT, MAKEWPARAM(0, static_cast<WORD>(MF_MENUCLOSED)), 0);
+        if (AfxGetMainWnd() == frame) deliver(frame, WM_EXITMENULOOP, 0, 0);
     }
-    idle();
 }
 
 void HeadlessHost::menuCommand(UINT commandId) {
     menuClose();
-    if (CWnd* frame = AfxGetMainWnd()) dispatch(frame, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(commandId), 0), 0);
-    idle();
+    if (CWnd* frame = AfxGetMainWnd()) deliver(frame, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(commandId), 0), 0);
 }
 
 void HeadlessHost::clickButton(CWnd& dialog, int controlId) {
     if (!exists(dialog)) return;
-    dispatch(&dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(controlId), static_cast<WORD>(BN_CLICKED)), 0);
-    idle();
+    deliver(&dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(controlId), static_cast<WORD>(BN_CLICKED)), 0);
 }
 
 void HeadlessHost::requestClose(CWnd& wnd) { requestClose(&wnd); }
 
 void HeadlessHost::requestClose(CWnd* wnd) {
     if (!wnd || !exists(*wnd)) return;
-    dispatch(wnd, WM_CLOSE, 0, 0);
-    idle();
+    deliver(wnd, WM_CLOSE, 0, 0);
 }
 
 void HeadlessHost::pumpPaints() {
@@ -327,14 +298,14 @@ void HeadlessHost::pumpPaints() {
     for (int round = 0; round < kMaxPaintRounds && !paintOrder_.empty(); ++round) {
         const std::vector<CWnd*> pending = std::exchange(paintOrder_, {});
         for (CWnd* wnd : pending)
-            if (exists(*wnd) && wnd->paintPending()) dispatch(wnd, WM_PAINT, 0, 0);
+            if (exists(*wnd) && wnd->paintPending()) deliver(wnd, WM_PAINT, 0, 0);
     }
 }
 
 void HeadlessHost::post(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CWnd* target = &wnd;
     queue_.push_back([this, target, message, wParam, lParam] {
-        if (exists(*target)) dispatch(target, message, wParam, lParam);
+        if (exists(*target)) deliver(target, message, wParam, lParam);
     });
 }
 
@@ -360,18 +331,8 @@ bool HeadlessHost::timerRunning(const CWnd& wnd, UINT_PTR id) const {
     return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.wnd == &wnd && t.id == id; });
 }
 
-void HeadlessHost::dispatch(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, BYTE modifiers) {
-    MSG msg;
-    msg.hwnd = wnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.modifiers = modifiers;
-    AfxDispatchHostMessage(msg);
-}
-
-void HeadlessHost::idle() {
-    if (CWinApp* app = AfxGetApp()) app->OnIdle();
+void HeadlessHost::deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, BYTE modifiers) {
+    hostinput::deliver(hostinput::makeMessage(wnd, message, wParam, lParam, modifiers));
 }
 
 void HeadlessHost::sizeNewWindows() {
@@ -381,9 +342,9 @@ void HeadlessHost::sizeNewWindows() {
         const Window* record = window(*wnd);
         if (!record) continue;
         switch (record->kind) {
-        case WindowKind::Frame: wnd->HostResized(frameWidth, frameHeight); break;
-        case WindowKind::View: wnd->HostResized(viewWidth, viewHeight); break;
-        case WindowKind::StatusBar: wnd->HostResized(frameWidth, statusBarHeight); break;
+        case WindowKind::Frame: wnd->HostResized(badge(), frameWidth, frameHeight); break;
+        case WindowKind::View: wnd->HostResized(badge(), viewWidth, viewHeight); break;
+        case WindowKind::StatusBar: wnd->HostResized(badge(), frameWidth, statusBarHeight); break;
         }
     }
 }

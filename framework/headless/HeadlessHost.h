@@ -1,8 +1,8 @@
 #pragma once
 // A host that keeps every window, timer, dialog and print job in memory, with
 // a clock advanced by hand, so the framework and the program run in tests.
-#include "core/Host.h"
 #include "core/CWnd.h"
+#include "core/Host.h"
 #include "gdi/Surface.h"
 
 #include <cstdint>
@@ -80,8 +80,6 @@ public:
     int frameWidth = 1600, frameHeight = 1100;
     int viewWidth = 1600, viewHeight = 1080;
     int statusBarHeight = 20;
-    // Resizes the frame and, inside it, its views (less the status bar).
-    void resizeFrame(CWnd& frame, int width, int height);
 
     // --- the clock ---
     std::uint64_t now() const { return now_; }
@@ -91,11 +89,10 @@ public:
     // timer that fell due has one tick waiting for the next advance().
     void advanceBusy(std::uint64_t milliseconds);
 
-    // --- input (each goes through AfxDispatchHostMessage, then OnIdle) ---
+    // --- input (each message delivered through hostinput::deliver) ---
     // To the focused window; with FALT a system key. In a dialog, Escape is
     // the cancel command and Enter the OK command.
     void keyDown(UINT virtualKey, BYTE modifiers = 0, bool repeat = false);
-    void keyUp(UINT virtualKey, BYTE modifiers = 0);
     // Down and up at `point`; the window gets the focus first.
     void click(CWnd& wnd, CPoint point, UINT keyFlags = 0);
     // The window system's sequence: down, up, double click, up.
@@ -129,7 +126,6 @@ public:
     std::vector<PrintJob> printSetups;
     std::vector<PrintRecord> printJobs;
     std::vector<std::string> modalDialogs;  // captions, in the order shown
-    int quitCode() const { return quitCode_; }
     bool quitPosted() const { return quitPosted_; }
 
     // --- scripted answers ---
@@ -155,8 +151,7 @@ private:
         std::optional<int> result;
     };
 
-    void dispatch(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, BYTE modifiers = 0);
-    void idle();
+    void deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, BYTE modifiers = 0);
     void sizeNewWindows();
     void fireDueTimers(std::uint64_t until);
 

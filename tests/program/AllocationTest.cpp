@@ -3,6 +3,8 @@
 #include "ProgramFixture.h"
 #include "support/SceneCoordinates.h"
 
+#include "core/HostInput.h"
+
 // This file's operator new and delete are malloc and free, which do match;
 // the compiler cannot see that when it inlines them.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -39,18 +41,16 @@ TEST_F(Allocation, TicksAtEveryDimensionAllocateNothing) {
     std::uniform_real_distribution<double> angle(-0.025, 0.025);
     for (double& a : v.planeAngles)
         a = angle(random);
-    MSG tick;
-    tick.hwnd = &v;
-    tick.message = WM_TIMER;
+    const MSG tick = hostinput::makeMessage(&v, WM_TIMER);
     for (int n : {2, 5, 10, 14}) {
         v.BuildCube(n);
         v.stepsLeft = 1000;
         for (int i = 0; i < 30; ++i)
-            AfxDispatchHostMessage(tick);  // warm up
+            hostinput::deliver(tick);  // warm up
         g_allocations = 0;
         g_counting = true;
         for (int i = 0; i < 20; ++i)
-            AfxDispatchHostMessage(tick);
+            hostinput::deliver(tick);
         g_counting = false;
         EXPECT_EQ(g_allocations.load(), 0) << "n=" << n;
         EXPECT_EQ(v.stepsLeft, 1000 - 50);

@@ -1,6 +1,7 @@
 // Modal dialogs from templates: layout in dialog units, buttons as commands
 // through the message map, Escape and close as cancel, focus on the default
-// button, and the view's focus back afterwards.
+// button, the view's focus back afterwards, and running out of memory in a
+// button's handler.
 #include "QtHostFixture.h"
 
 #include "DialogWidget.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,18 @@ BEGIN_MESSAGE_MAP(LinkDialog, CDialog)
     ON_BN_CLICKED(IDC_LINK, LinkDialog::OnLink)
 END_MESSAGE_MAP()
 
+// A dialog whose link button runs out of memory.
+class GreedyDialog : public CDialog {
+public:
+    GreedyDialog() : CDialog(kDialogResource) {}
+    void OnLink() { throw std::bad_alloc(); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(GreedyDialog, CDialog)
+    ON_BN_CLICKED(IDC_LINK, GreedyDialog::OnLink)
+END_MESSAGE_MAP()
+
 class DialogWidgetTest : public FrameFixture {
 protected:
     void SetUp() override {
@@ -66,9 +80,10 @@ protected:
     }
 
     // Runs the dialog; `script` runs once it is shown, with its widget.
-    int RunDialog(const std::function<void(DialogWidget&)>& script) {
-        QTimer::singleShot(0, [this, script] {
-            auto* widget = dynamic_cast<DialogWidget*>(Widget(&dialog));
+    int RunDialog(const std::function<void(DialogWidget&)>& script) { return RunDialog(dialog, script); }
+    int RunDialog(CDialog& shown, const std::function<void(DialogWidget&)>& script) {
+        QTimer::singleShot(0, [this, &shown, script] {
+            auto* widget = dynamic_cast<DialogWidget*>(Widget(&shown));
             if (!widget || !WaitFor([&] { return widget->isVisible() && widget->isActiveWindow(); })) {
                 ADD_FAILURE() << "the dialog did not show";
                 if (widget) widget->end(-2);
@@ -76,7 +91,7 @@ protected:
             }
             script(*widget);
         });
-        return static_cast<int>(dialog.DoModal());
+        return static_cast<int>(shown.DoModal());
     }
 
     LinkDialog dialog;
@@ -155,6 +170,24 @@ TEST_F(DialogWidgetTest, ViewHasTheFocusAgainAfterTheDialog) {
     RunDialog([](DialogWidget& widget) { widget.end(IDOK); });
     EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
     EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Widget(&View()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    ASSERT_EQ(View().received.size(), 1u);
+    EXPECT_EQ(View().received[0].value, VK_UP);
+}
+
+TEST_F(DialogWidgetTest, OutOfMemoryInAButtonHandlerIsReportedAndTheProgramGoesOn) {
+    GreedyDialog greedy;
+    ::testing::internal::CaptureStderr();
+    const int result = RunDialog(greedy, [](DialogWidget& widget) {
+        QTest::mouseClick(widget.control(IDC_LINK), Qt::LeftButton);
+        // The dialog still answers its buttons.
+        QTest::mouseClick(widget.control(IDOK), Qt::LeftButton);
+    });
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, IDOK);
+    EXPECT_NE(errors.find("qthost-test: Out of memory.\n"), std::string::npos) << errors;
+    // And so does the program.
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == Widget(&View()); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     ASSERT_EQ(View().received.size(), 1u);
     EXPECT_EQ(View().received[0].value, VK_UP);

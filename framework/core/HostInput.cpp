@@ -1,0 +1,49 @@
+#include "HostInput.h"
+
+#include "Afx.h"
+#include "CWinApp.h"
+
+#include <cstdint>
+#include <new>
+
+namespace hostinput {
+
+namespace {
+
+// Ticks and paints come from the host's own machinery, not from the user:
+// nothing the idle work shows can have changed because of them.
+bool isInput(UINT message) { return message != WM_TIMER && message != WM_PAINT; }
+
+}  // namespace
+
+MSG makeMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam, BYTE modifiers) {
+    MSG msg;
+    msg.hwnd = target;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.modifiers = modifiers;
+    return msg;
+}
+
+LPARAM pointParam(CPoint point) {
+    return MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(point.x)),
+                      static_cast<WORD>(static_cast<std::int16_t>(point.y)));
+}
+
+void deliver(MSG msg) {
+    try {
+        CWinApp* app = AfxGetApp();
+        const BOOL taken = app ? app->PreTranslateMessage(&msg) : CWnd::WalkPreTranslateTree(&msg);
+        if (!taken && msg.hwnd) msg.hwnd->SendMessage(msg.message, msg.wParam, msg.lParam);
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox("Out of memory.", MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (isInput(msg.message)) idle();
+}
+
+void idle() {
+    if (CWinApp* app = AfxGetApp()) app->OnIdle();
+}
+
+}  // namespace hostinput

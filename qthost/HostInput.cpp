@@ -1,8 +1,0 @@
-#include "HostInput.h"
-
-#include "core/CWinApp.h"
-
-void DispatchHostInput(MSG& msg) {
-    AfxDispatchHostMessage(msg);
-    if (CWinApp* app = AfxGetApp()) app->OnIdle();
-}
