@@ -65,10 +65,10 @@ void BM_WindowTick(benchmark::State& state) {
     view.BuildCube(static_cast<int>(state.range(0)));
     for (int s = 0; s < 50; ++s)
         view.RotateStep();
-    const MSG tick = hostinput::makeMessage(&view, WM_TIMER, CVexaView::kTimerId);
+    const MSG tick = MakeMessage(&view, WM_TIMER, CVexaView::kTimerId);
     for (auto _ : state) {
         view.stepsLeft = 2;
-        hostinput::deliver(tick);
+        DeliverMessage(tick);
         // Paint and flush what the tick changed.
         QCoreApplication::processEvents();
     }

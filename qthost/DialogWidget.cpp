@@ -107,8 +107,7 @@ QWidget* DialogWidget::control(int id) const {
 
 void DialogWidget::sendCommand(int id) {
     if (!wnd_ || ended_) return;
-    hostinput::deliver(
-        hostinput::makeMessage(wnd_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(BN_CLICKED))));
+    DeliverMessage(MakeMessage(wnd_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(BN_CLICKED))));
 }
 
 void DialogWidget::end(int result) {
@@ -134,7 +133,7 @@ void DialogWidget::reject() {
 
 void DialogWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (wnd_ && !ended_) hostinput::deliver(hostinput::makeMessage(wnd_, WM_CLOSE));
+    if (wnd_ && !ended_) DeliverMessage(MakeMessage(wnd_, WM_CLOSE));
 }
 
 void DialogWidget::paintEvent(QPaintEvent* event) {

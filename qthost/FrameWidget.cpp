@@ -102,7 +102,7 @@ void FrameWidget::sendMenuSelect(QAction* action) {
     if (!wnd_ || !action) return;
     const WPARAM item = action->menu() ? MAKEWPARAM(0, static_cast<WORD>(MF_POPUP))
                                        : MAKEWPARAM(static_cast<WORD>(action->data().toUInt()), 0);
-    hostinput::deliver(hostinput::makeMessage(wnd_, WM_MENUSELECT, item));
+    DeliverMessage(MakeMessage(wnd_, WM_MENUSELECT, item));
 }
 
 void FrameWidget::menuHidden() {
@@ -112,7 +112,7 @@ void FrameWidget::menuHidden() {
         this,
         [this] {
             if (!wnd_ || QApplication::activePopupWidget()) return;
-            hostinput::deliver(hostinput::makeMessage(wnd_, WM_EXITMENULOOP));
+            DeliverMessage(MakeMessage(wnd_, WM_EXITMENULOOP));
         },
         Qt::QueuedConnection);
 }
@@ -123,8 +123,7 @@ void FrameWidget::sendCommand(UINT id) {
     QMetaObject::invokeMethod(
         this,
         [this, id] {
-            if (wnd_)
-                hostinput::deliver(hostinput::makeMessage(wnd_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0)));
+            if (wnd_) DeliverMessage(MakeMessage(wnd_, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0)));
         },
         Qt::QueuedConnection);
 }
@@ -149,7 +148,7 @@ bool FrameWidget::routeKeyEvent(QObject* receiver, QKeyEvent* event) {
         if (vk == 0) return false;
         if (isMenuMnemonic(*event, vk)) {
             // The framework sees the system key, then Qt opens the menu.
-            if (auto msg = keys_.translate(*event, target)) hostinput::deliver(*msg);
+            if (auto msg = keys_.translate(*event, target)) DeliverMessage(*msg);
             return false;
         }
         // Taking the override makes Qt deliver a plain key press instead of
@@ -159,7 +158,7 @@ bool FrameWidget::routeKeyEvent(QObject* receiver, QKeyEvent* event) {
     }
     auto msg = keys_.translate(*event, target);
     if (!msg) return false;
-    hostinput::deliver(*msg);
+    DeliverMessage(*msg);
     event->accept();
     return true;
 }
@@ -171,7 +170,7 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
     }
     // The framework decides: its WM_CLOSE handling destroys the window.
     event->ignore();
-    hostinput::deliver(hostinput::makeMessage(wnd_, WM_CLOSE));
+    DeliverMessage(MakeMessage(wnd_, WM_CLOSE));
 }
 
 void FrameWidget::resizeEvent(QResizeEvent* event) {
@@ -190,6 +189,6 @@ bool FrameWidget::event(QEvent* event) {
         return handled;
     }
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::WindowActivate && wnd_) hostinput::deliver(hostinput::makeMessage(wnd_, WM_SETFOCUS));
+    if (event->type() == QEvent::WindowActivate && wnd_) DeliverMessage(MakeMessage(wnd_, WM_SETFOCUS));
     return handled;
 }

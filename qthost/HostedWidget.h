@@ -18,7 +18,7 @@ public:
 protected:
     // Tells the window its client area is now width x height.
     void resized(int width, int height) {
-        if (wnd_) wnd_->HostResized(badge_, width, height);
+        if (wnd_) wnd_->hostResized(badge_, width, height);
     }
 
     CWnd* wnd_;

@@ -136,5 +136,5 @@ std::optional<MSG> KeyTranslator::translate(const QKeyEvent& event, HWND target)
     } else if (event.isAutoRepeat()) {
         flags |= KF_REPEAT;
     }
-    return hostinput::makeMessage(target, message, vk, MAKELPARAM(1, flags), modifiers);
+    return MakeMessage(target, message, vk, MAKELPARAM(1, flags), modifiers);
 }

@@ -6,6 +6,7 @@
 #include "FrameWidget.h"
 #include "KeyRouter.h"
 #include "KeyTranslator.h"
+#include "LockKeyMonitor.h"
 #include "QtPrinter.h"
 #include "StatusBarWidget.h"
 #include "ViewWidget.h"
@@ -74,16 +75,14 @@ QtHost::QtHost(int& argc, char** argv) : opener(spawnOpener), app_(std::make_uni
     keys_ = std::make_unique<KeyTranslator>(std::move(unshifted));
     router_ = std::make_unique<KeyRouter>();
     app_->installEventFilter(router_.get());
-    // Lock keys change without a message to the program: poll them.
     printer_ = std::make_unique<QtPrinter>();
-    idlePoll_ = std::make_unique<QTimer>();
-    idlePoll_->setInterval(250);
-    QObject::connect(idlePoll_.get(), &QTimer::timeout, [] { hostinput::idle(); });
-    idlePoll_->start();
+    // A lock key changes without a message to the program: the status bar's
+    // indicators are brought up to date when it does.
+    lockKeys_ = std::make_unique<LockKeyMonitor>(display_, [] { RunIdleUpdate(); });
 }
 
 QtHost::~QtHost() {
-    idlePoll_.reset();
+    lockKeys_.reset();
     printer_.reset();
     for (auto& [wnd, entry] : timers_)
         delete entry.timer.data();
@@ -261,8 +260,7 @@ void QtHost::invalidate(CWnd& wnd) {
     QMetaObject::invokeMethod(
         widget,
         [this, &wnd, guard = QPointer<QWidget>(widget)] {
-            if (guard && widgetOf(&wnd) == guard && wnd.paintPending())
-                hostinput::deliver(hostinput::makeMessage(&wnd, WM_PAINT));
+            if (guard && widgetOf(&wnd) == guard && wnd.paintPending()) DeliverMessage(MakeMessage(&wnd, WM_PAINT));
         },
         Qt::QueuedConnection);
 }
@@ -285,15 +283,15 @@ bool QtHost::setTimer(CWnd& wnd, UINT_PTR id, UINT milliseconds) {
         QObject::connect(timer, &QTimer::timeout, timer, [&wnd, id, busy] {
             if (*busy) return;
             *busy = true;
-            const MSG msg = hostinput::makeMessage(&wnd, WM_TIMER, id);
+            const MSG msg = MakeMessage(&wnd, WM_TIMER, id);
             FrameStats& stats = FrameStats::instance();
             if (stats.enabled()) {
                 const auto start = FrameStats::Clock::now();
                 stats.tickStarted();
-                hostinput::deliver(msg);
+                DeliverMessage(msg);
                 stats.tickDone(FrameStats::Clock::now() - start);
             } else {
-                hostinput::deliver(msg);
+                DeliverMessage(msg);
             }
             *busy = false;
         });
@@ -410,14 +408,7 @@ std::optional<std::string> QtHost::fileDialog(CWnd* owner, FileDialogKind kind, 
 
 bool QtHost::shellOpen(const std::string& target) { return opener && opener(target); }
 
-bool QtHost::lockKeyOn(UINT virtualKey) {
-    switch (virtualKey) {
-    case VK_CAPITAL: return x11::lockIndicatorOn(display_, x11::LockKey::Caps);
-    case VK_NUMLOCK: return x11::lockIndicatorOn(display_, x11::LockKey::Num);
-    case VK_SCROLL: return x11::lockIndicatorOn(display_, x11::LockKey::Scroll);
-    default: return false;
-    }
-}
+bool QtHost::lockKeyOn(UINT virtualKey) { return lockKeys_->on(virtualKey); }
 
 bool QtHost::printSetup(CWnd* owner, PrintJob& job) { return printer_->setup(ownerWidget(owner), job); }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 class KeyRouter;
+class LockKeyMonitor;
 class KeyTranslator;
 class QApplication;
 class QtPrinter;
@@ -80,7 +81,7 @@ private:
     _XDisplay* display_ = nullptr;
     std::unique_ptr<KeyTranslator> keys_;
     std::unique_ptr<KeyRouter> router_;
-    std::unique_ptr<QTimer> idlePoll_;
+    std::unique_ptr<LockKeyMonitor> lockKeys_;
     std::map<const CWnd*, QPointer<QWidget>> windows_;
     std::map<std::pair<const CWnd*, UINT_PTR>, TimerEntry> timers_;
     std::unique_ptr<QtPrinter> printer_;

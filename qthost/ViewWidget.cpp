@@ -29,7 +29,7 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
     if (wnd_ && wnd_->paintPending()) {
         painting_ = true;
         paintRegion_ = event->region();
-        hostinput::deliver(hostinput::makeMessage(wnd_, WM_PAINT));
+        DeliverMessage(MakeMessage(wnd_, WM_PAINT));
         painting_ = false;
     }
     QPainter painter(this);
@@ -71,8 +71,8 @@ void ViewWidget::sendMouse(UINT message, const QMouseEvent& event) {
     if (event.modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
     if (event.modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
     const QPoint p = event.position().toPoint();
-    hostinput::deliver(hostinput::makeMessage(wnd_, message, keys, hostinput::pointParam({p.x(), p.y()}),
-                                              KeyTranslator::modifierFlags(event.modifiers())));
+    DeliverMessage(
+        MakeMessage(wnd_, message, keys, PointParam({p.x(), p.y()}), KeyTranslator::modifierFlags(event.modifiers())));
 }
 
 void ViewWidget::mousePressEvent(QMouseEvent* event) {
@@ -89,5 +89,5 @@ void ViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ViewWidget::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (wnd_) hostinput::deliver(hostinput::makeMessage(wnd_, WM_SETFOCUS));
+    if (wnd_) DeliverMessage(MakeMessage(wnd_, WM_SETFOCUS));
 }

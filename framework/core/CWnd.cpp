@@ -142,7 +142,7 @@ void CWnd::releaseDC(DeviceContext* dc) {
     }
 }
 
-void CWnd::HostResized(Badge<Host>, int width, int height) {
+void CWnd::hostResized(Badge<Host>, int width, int height) {
     surface_.resizeAndErase(width, height, kWindowBackground);
     SendMessage(WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
     Invalidate();

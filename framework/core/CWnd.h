@@ -77,7 +77,7 @@ public:
 
     // For the host only: the client area is now width x height. Erases the
     // surface to the window background, sends WM_SIZE and asks for a paint.
-    void HostResized(Badge<Host> badge, int width, int height);
+    void hostResized(Badge<Host> badge, int width, int height);
 
     // Standard handlers: default processing.
     int OnCreate(LPCREATESTRUCT cs);

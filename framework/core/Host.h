@@ -55,7 +55,7 @@ public:
     virtual ~Host() = default;
 
     // Windows. After createWindow the host sizes the window's surface with
-    // CWnd::HostResized and later sends WM_PAINT when it needs repainting.
+    // CWnd::hostResized and later sends WM_PAINT when it needs repainting.
     virtual bool createWindow(CWnd& wnd, const WindowCreateInfo& info) = 0;
     virtual void destroyWindow(CWnd& wnd) = 0;
     virtual void showWindow(CWnd& wnd, int showCommand) = 0;
@@ -91,7 +91,7 @@ public:
     virtual bool printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) = 0;
 
 protected:
-    // The passkey for the framework's host-side members (CWnd::HostResized);
+    // The passkey for the framework's host-side members (CWnd::hostResized);
     // a host hands it on to the widgets that show its windows.
     static Badge<Host> badge() { return {}; }
 };

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <new>
 
-namespace hostinput {
-
 namespace {
 
 // Ticks and paints come from the host's own machinery, not from the user:
@@ -16,7 +14,7 @@ bool isInput(UINT message) { return message != WM_TIMER && message != WM_PAINT; 
 
 }  // namespace
 
-MSG makeMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam, BYTE modifiers) {
+MSG MakeMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam, BYTE modifiers) {
     MSG msg;
     msg.hwnd = target;
     msg.message = message;
@@ -26,12 +24,12 @@ MSG makeMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam, BYTE mo
     return msg;
 }
 
-LPARAM pointParam(CPoint point) {
+LPARAM PointParam(CPoint point) {
     return MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(point.x)),
                       static_cast<WORD>(static_cast<std::int16_t>(point.y)));
 }
 
-void deliver(MSG msg) {
+void DeliverMessage(MSG msg) {
     try {
         CWinApp* app = AfxGetApp();
         const BOOL taken = app ? app->PreTranslateMessage(&msg) : CWnd::WalkPreTranslateTree(&msg);
@@ -39,11 +37,9 @@ void deliver(MSG msg) {
     } catch (const std::bad_alloc&) {
         AfxMessageBox("Out of memory.", MB_OK | MB_ICONEXCLAMATION);
     }
-    if (isInput(msg.message)) idle();
+    if (isInput(msg.message)) RunIdleUpdate();
 }
 
-void idle() {
+void RunIdleUpdate() {
     if (CWinApp* app = AfxGetApp()) app->OnIdle();
 }
-
-}  // namespace hostinput

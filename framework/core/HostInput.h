@@ -1,28 +1,26 @@
 #pragma once
 // The one way input enters the framework from a window host. Every host turns
-// its native event into a message with makeMessage and hands it over with
-// deliver; nothing else fills in a MSG or sends input straight to a window.
+// its native event into a message with MakeMessage and hands it over with
+// DeliverMessage; nothing else fills in a MSG or sends input straight to a
+// window.
 #include "CWnd.h"
-
-namespace hostinput {
 
 // The message for `target`, every field filled in: key messages carry the
 // modifiers held (FSHIFT | FCONTROL | FALT) for accelerator matching.
-MSG makeMessage(HWND target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BYTE modifiers = 0);
+MSG MakeMessage(HWND target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BYTE modifiers = 0);
 
 // A client-area point as mouse messages carry it: x in the low word, y in the
 // high word, each a signed 16-bit value.
-LPARAM pointParam(CPoint point);
+LPARAM PointParam(CPoint point);
 
 // Delivers one message as the message loop would: the application and the
 // windows above the target may take it first (accelerators), then the target
 // handles it. An allocation failure in a handler is reported as "Out of
 // memory." and the program goes on. After input (anything but a timer tick or
-// a paint) the application's idle work runs: the status bar's indicators.
-void deliver(MSG msg);
+// a paint) the idle update runs: the status bar's indicators.
+void DeliverMessage(MSG msg);
 
-// The application's idle work on its own, for a host that learns of a change
-// without a message (a lock key's state) or whose queue has just run dry.
-void idle();
-
-}  // namespace hostinput
+// The application's idle update on its own, for a host that learns of a
+// change without a message (a lock key's state) or whose queue has just run
+// dry.
+void RunIdleUpdate();

@@ -114,7 +114,7 @@ int HeadlessHost::runMessageLoop() {
         auto task = std::move(queue_.front());
         queue_.pop_front();
         task();
-        hostinput::idle();
+        RunIdleUpdate();
     }
     if (!pendingQuit_) return kLoopRanDry;
     pendingQuit_ = false;
@@ -209,7 +209,7 @@ void HeadlessHost::advance(std::uint64_t milliseconds) {
     const std::uint64_t until = now_ + milliseconds;
     fireDueTimers(until);
     now_ = until;
-    hostinput::idle();
+    RunIdleUpdate();
 }
 
 void HeadlessHost::advanceBusy(std::uint64_t milliseconds) { now_ += milliseconds; }
@@ -253,15 +253,15 @@ void HeadlessHost::click(CWnd& wnd, CPoint point, UINT keyFlags) {
     sizeNewWindows();
     if (!exists(wnd)) return;
     setFocus(wnd);
-    deliver(&wnd, WM_LBUTTONDOWN, MK_LBUTTON | keyFlags, hostinput::pointParam(point));
-    if (exists(wnd)) deliver(&wnd, WM_LBUTTONUP, keyFlags, hostinput::pointParam(point));
+    deliver(&wnd, WM_LBUTTONDOWN, MK_LBUTTON | keyFlags, PointParam(point));
+    if (exists(wnd)) deliver(&wnd, WM_LBUTTONUP, keyFlags, PointParam(point));
 }
 
 void HeadlessHost::doubleClick(CWnd& wnd, CPoint point, UINT keyFlags) {
     click(wnd, point, keyFlags);
     if (!exists(wnd)) return;
-    deliver(&wnd, WM_LBUTTONDBLCLK, MK_LBUTTON | keyFlags, hostinput::pointParam(point));
-    if (exists(wnd)) deliver(&wnd, WM_LBUTTONUP, keyFlags, hostinput::pointParam(point));
+    deliver(&wnd, WM_LBUTTONDBLCLK, MK_LBUTTON | keyFlags, PointParam(point));
+    if (exists(wnd)) deliver(&wnd, WM_LBUTTONUP, keyFlags, PointParam(point));
 }
 
 void HeadlessHost::menuSelect(UINT itemId, UINT flags) {
@@ -332,7 +332,7 @@ bool HeadlessHost::timerRunning(const CWnd& wnd, UINT_PTR id) const {
 }
 
 void HeadlessHost::deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, BYTE modifiers) {
-    hostinput::deliver(hostinput::makeMessage(wnd, message, wParam, lParam, modifiers));
+    DeliverMessage(MakeMessage(wnd, message, wParam, lParam, modifiers));
 }
 
 void HeadlessHost::sizeNewWindows() {
@@ -342,9 +342,9 @@ void HeadlessHost::sizeNewWindows() {
         const Window* record = window(*wnd);
         if (!record) continue;
         switch (record->kind) {
-        case WindowKind::Frame: wnd->HostResized(badge(), frameWidth, frameHeight); break;
-        case WindowKind::View: wnd->HostResized(badge(), viewWidth, viewHeight); break;
-        case WindowKind::StatusBar: wnd->HostResized(badge(), frameWidth, statusBarHeight); break;
+        case WindowKind::Frame: wnd->hostResized(badge(), frameWidth, frameHeight); break;
+        case WindowKind::View: wnd->hostResized(badge(), viewWidth, viewHeight); break;
+        case WindowKind::StatusBar: wnd->hostResized(badge(), frameWidth, statusBarHeight); break;
         }
     }
 }

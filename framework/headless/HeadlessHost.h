@@ -89,7 +89,7 @@ public:
     // timer that fell due has one tick waiting for the next advance().
     void advanceBusy(std::uint64_t milliseconds);
 
-    // --- input (each message delivered through hostinput::deliver) ---
+    // --- input (each message delivered through DeliverMessage) ---
     // To the focused window; with FALT a system key. In a dialog, Escape is
     // the cancel command and Enter the OK command.
     void keyDown(UINT virtualKey, BYTE modifiers = 0, bool repeat = false);

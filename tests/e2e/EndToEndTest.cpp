@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -288,6 +289,46 @@ TEST_F(VexaWindow, AboutBoxStaysOpenOnEscapeAndClosesOnOk) {
     // The view has the keyboard again.
     x.key(XK_e);
     EXPECT_TRUE(WaitPixel(550, 350, kBlack));
+}
+
+TEST_F(VexaWindow, LockKeyPanesFollowTheKeysWhereverTheyArePressed) {
+    Start();
+    // The indicator panes sit at the right end of the status bar.
+    const auto panes = [](const WindowImage& image) {
+        std::vector<uint32_t> strip;
+        for (int yy = image.height - 30; yy < image.height; ++yy)
+            for (int xx = image.width - 250; xx < image.width; ++xx)
+                strip.push_back(image.at(xx, yy));
+        return strip;
+    };
+    const auto dark = [](const std::vector<uint32_t>& strip) {
+        return std::count_if(strip.begin(), strip.end(), [](uint32_t p) {
+            return ((p >> 16) & 0xFF) < 0x50 && ((p >> 8) & 0xFF) < 0x50 && (p & 0xFF) < 0x50;
+        });
+    };
+    const std::vector<uint32_t> off = panes(SteadyShot());
+    std::vector<uint32_t> now;
+    const auto waitPanes = [&](const std::function<bool()>& condition) {
+        return XSession::waitFor(
+            [&] {
+                now = panes(x.grab(frame));
+                return condition();
+            },
+            3s);
+    };
+
+    Press(XK_Caps_Lock);
+    EXPECT_TRUE(waitPanes([&] { return dark(now) > dark(off) + 10; })) << "Caps Lock on shows no indicator";
+    Press(XK_Caps_Lock);
+    EXPECT_TRUE(waitPanes([&] { return now == off; })) << "Caps Lock off leaves the indicator";
+
+    // With the keyboard given to nobody the key never reaches the program;
+    // the indicator follows all the same.
+    x.unfocus();
+    x.key(XK_Num_Lock);
+    EXPECT_TRUE(waitPanes([&] { return dark(now) > dark(off) + 10; })) << "Num Lock on shows no indicator";
+    x.key(XK_Num_Lock);
+    EXPECT_TRUE(waitPanes([&] { return now == off; })) << "Num Lock off leaves the indicator";
 }
 
 TEST_F(VexaWindow, ExitFromTheMenuEndsWithZero) {

@@ -133,6 +133,11 @@ bool XSession::focus(Window w) {
     return true;
 }
 
+void XSession::unfocus() {
+    XSetInputFocus(display_, None, RevertToNone, CurrentTime);
+    XSync(display_, False);
+}
+
 void XSession::key(unsigned long keysym, std::vector<unsigned long> modifiers) {
     for (unsigned long m : modifiers)
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, m), True, CurrentTime);

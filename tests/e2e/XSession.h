@@ -30,6 +30,8 @@ public:
     std::string windowTitle(Window w);
     WindowImage grab(Window w);
     bool focus(Window w);
+    // No window has the keyboard: keys still work the lock keys, but reach nobody.
+    void unfocus();
     // `keysym` with the given modifier keysyms held (XK_Control_L, XK_Shift_L, ...).
     void key(unsigned long keysym, std::vector<unsigned long> modifiers = {});
     // Left click at (x, y) inside window w; double = two clicks in quick succession.

@@ -41,16 +41,16 @@ TEST_F(Allocation, TicksAtEveryDimensionAllocateNothing) {
     std::uniform_real_distribution<double> angle(-0.025, 0.025);
     for (double& a : v.planeAngles)
         a = angle(random);
-    const MSG tick = hostinput::makeMessage(&v, WM_TIMER);
+    const MSG tick = MakeMessage(&v, WM_TIMER);
     for (int n : {2, 5, 10, 14}) {
         v.BuildCube(n);
         v.stepsLeft = 1000;
         for (int i = 0; i < 30; ++i)
-            hostinput::deliver(tick);  // warm up
+            DeliverMessage(tick);  // warm up
         g_allocations = 0;
         g_counting = true;
         for (int i = 0; i < 20; ++i)
-            hostinput::deliver(tick);
+            DeliverMessage(tick);
         g_counting = false;
         EXPECT_EQ(g_allocations.load(), 0) << "n=" << n;
         EXPECT_EQ(v.stepsLeft, 1000 - 50);

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Measures the CPU time vexa uses while idle: the window open in a private
+# Xvfb, no animation, no input. Prints user+system time over the interval
+# (/proc/PID/stat, all threads, in clock ticks) and the time on the CPU the
+# scheduler counted (/proc/PID/task/*/schedstat, in nanoseconds), each as a
+# share of one core.
+#   scripts/idle-cpu.sh [SECONDS]        (default 30; VEXA_BINARY picks the binary)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+binary="${VEXA_BINARY:-${VEXA_BUILD_DIR:-$root/build}/vexa}"
+seconds="${1:-30}"
+
+work=$(mktemp -d)
+vexa=""
+trap '[ -n "$vexa" ] && kill "$vexa" 2>/dev/null; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -dpi 96 -noreset -nolisten tcp 2>/dev/null &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+mkdir -m 700 "$work/runtime"
+
+XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$binary" 2>"$work/stderr" &
+vexa=$!
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --pid "$vexa" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+# Let start-up settle before the interval begins.
+sleep 3
+
+ticks() { awk '{print $14 + $15}' "/proc/$vexa/stat"; }
+nanoseconds() { cat /proc/"$vexa"/task/*/schedstat | awk '{n += $1} END {printf "%d", n}'; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+before_ns=$(nanoseconds)
+start=$(date +%s.%N)
+sleep "$seconds"
+after=$(ticks)
+after_ns=$(nanoseconds)
+end=$(date +%s.%N)
+awk -v t=$((after - before)) -v ns=$((after_ns - before_ns)) -v hz="$hz" -v s="$start" -v e="$end" 'BEGIN {
+  cpu = t / hz; wall = e - s;
+  printf "idle CPU (utime+stime): %.2f s in %.1f s = %.3f %% of one core\n", cpu, wall, 100 * cpu / wall;
+  printf "idle CPU (schedstat):   %.4f s in %.1f s = %.3f %% of one core\n", ns / 1e9, wall, 100 * ns / 1e9 / wall }'
