@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev libx11-dev libxtst-dev libfreetype-dev zlib1g-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev libx11-dev libxtst-dev libfreetype-dev libfontconfig-dev zlib1g-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
 )
 case "${1:-}" in

@@ -6,6 +6,7 @@
 #include "CFrameWnd.h"
 #include "CView.h"
 #include "Resources.h"
+#include "gdi/GlyphFont.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -214,6 +215,9 @@ int AfxWinMain(Host& host, int argc, char** argv) {
     probe.ParseAll(app->m_arguments);
     if (const auto status = AfxAnswerInformationRequest(probe)) return *status;
 
+    // Find the drawing font now, so that a missing one is reported at start
+    // rather than at the first paint.
+    GlyphFont::defaultFont();
     // Until start-up says otherwise, ending now is a failure.
     app->m_nExitCode = 1;
     int code;

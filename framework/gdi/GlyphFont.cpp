@@ -1,50 +1,73 @@
 #include "GlyphFont.h"
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
+#include <cerrno>
+#include <cstdio>
 #include <string>
 
 namespace {
 
-// Candidate font files, the first that exists wins. VEXA_FONT overrides.
-const char* const kFontFiles[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-    "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
-};
-
 std::unique_ptr<GlyphFont> g_defaultFont;
+
+// The font files fontconfig offers for DejaVu Sans, best match first; where
+// DejaVu Sans is missing, the configuration's own substitutes for it and for
+// sans-serif follow. Empty when the configuration offers no font at all.
+std::vector<std::string> candidateFiles() {
+    std::vector<std::string> files;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return files;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcFontSet* set = FcFontSort(config, pattern, FcFalse, nullptr, &result)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file)
+                files.emplace_back(reinterpret_cast<const char*>(file));
+        }
+        FcFontSetDestroy(set);
+    }
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return files;
+}
 
 }  // namespace
 
 GlyphFont::GlyphFont(int pixelSize) {
     FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) return;
-    library_ = lib;
-    std::vector<std::string> files;
-    if (const char* own = std::getenv("VEXA_FONT"); own && *own) files.emplace_back(own);
-    for (const char* f : kFontFiles)
-        files.emplace_back(f);
-    for (const std::string& file : files) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
-        FT_Face face = nullptr;
-        if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) continue;
-        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
-            FT_Done_Face(face);
-            continue;
+    if (FT_Init_FreeType(&lib) == 0) {
+        library_ = lib;
+        for (const std::string& file : candidateFiles()) {
+            FT_Face face = nullptr;
+            if (FT_New_Face(lib, file.c_str(), 0, &face) != 0) continue;
+            // A bitmap-only font without this size cannot serve.
+            if (!FT_IS_SCALABLE(face) || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+                FT_Done_Face(face);
+                continue;
+            }
+            face_ = face;
+            ascender_ = static_cast<int>(face->size->metrics.ascender >> 6);
+            lineHeight_ = static_cast<int>(face->size->metrics.height >> 6);
+            return;
         }
-        face_ = face;
-        ascender_ = static_cast<int>(face->size->metrics.ascender >> 6);
-        lineHeight_ = static_cast<int>(face->size->metrics.height >> 6);
-        return;
     }
+    std::fprintf(stderr, "%s: no usable font was found through fontconfig; text will not be drawn\n",
+                 program_invocation_short_name);
+    std::fflush(stderr);
+}
+
+std::string GlyphFont::familyName() const {
+    const auto face = static_cast<FT_Face>(face_);
+    return face && face->family_name ? face->family_name : std::string();
 }
 
 GlyphFont::~GlyphFont() {

@@ -6,13 +6,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 class GlyphFont {
 public:
-    // Loads the first font file found among the usual system locations.
-    // A font that cannot be loaded leaves the object usable: text draws nothing.
+    // Loads DejaVu Sans as fontconfig finds it, or else the system's
+    // sans-serif font. Without any usable font it says so in one line on
+    // standard error and stays usable: text then draws nothing.
     explicit GlyphFont(int pixelSize);
     ~GlyphFont();
     GlyphFont(const GlyphFont&) = delete;
@@ -20,6 +22,8 @@ public:
 
     bool loaded() const { return face_ != nullptr; }
     int lineHeight() const { return lineHeight_; }
+    // The loaded font's family ("DejaVu Sans"); empty when none was loaded.
+    std::string familyName() const;
     int textWidth(std::string_view text);
 
     // Draws `text` (bytes taken as Latin-1) with its top-left corner at (x, y),
