@@ -12,11 +12,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -33,12 +36,21 @@ QChar mnemonicOf(const QString& text) {
     return {};
 }
 
+// The program's pictures are built into the binary as Qt resources under
+// ":/vexa/", so an installed or moved binary still has them.
+QIcon iconOf(const std::vector<std::string>& pictures) {
+    QIcon icon;
+    for (const std::string& picture : pictures)
+        icon.addFile(QStringLiteral(":/vexa/") + QString::fromStdString(picture));
+    return icon;
+}
+
 }  // namespace
 
 FrameWidget::FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& info, const KeyTranslator& keys)
     : HostedWidget(wnd, badge), keys_(keys) {
     setWindowTitle(QString::fromStdString(info.title));
-    if (!info.iconPath.empty()) setWindowIcon(QIcon(QString::fromStdString(info.iconPath)));
+    if (!info.icon.empty()) setWindowIcon(iconOf(info.icon));
     if (info.menu) buildMenu(*info.menu);
     QSize size(info.defaultWidth, info.defaultHeight);
     if (size.width() <= 0 || size.height() <= 0) {
@@ -51,7 +63,23 @@ FrameWidget::FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& i
 
 void FrameWidget::setView(QWidget* view) {
     view_ = view;
-    setCentralWidget(view);
+    // The view sits in the classic sunken client edge, outside its client
+    // area: an outer line dark grey at the top and left and white at the
+    // bottom and right, an inner one near-black and light grey. The style's
+    // own shadow colour is too pale for that look, so the edge has its own.
+    auto* edge = new QFrame(this);
+    edge->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    QPalette classic = edge->palette();
+    classic.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
+    classic.setColor(QPalette::Light, QColor(0xFF, 0xFF, 0xFF));
+    classic.setColor(QPalette::Shadow, QColor(0x40, 0x40, 0x40));
+    classic.setColor(QPalette::Midlight, QColor(0xDF, 0xDF, 0xDF));
+    edge->setPalette(classic);
+    auto* layout = new QVBoxLayout(edge);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(view);
+    setCentralWidget(edge);
 }
 
 void FrameWidget::buildMenu(const std::vector<MenuItem>& menu) {
@@ -92,8 +120,12 @@ void FrameWidget::addItems(QMenu* menu, const std::vector<MenuItem>& items) {
 }
 
 void FrameWidget::watchMenu(QMenu* menu) {
-    // Show every separator the resource has, a leading one too.
+    // Show every separator the resource has, a leading one too. The style
+    // draws a separator's line at the very edge of its small box, so a
+    // leading one vanishes under the popup's border; a rule of their own
+    // gives separators a margin and the classic menu separator's height.
     menu->setSeparatorsCollapsible(false);
+    menu->setStyleSheet(QStringLiteral("QMenu::separator { height: 1px; background: palette(mid); margin: 4px 2px; }"));
     connect(menu, &QMenu::hovered, this, [this](QAction* action) { sendMenuSelect(action); });
     connect(menu, &QMenu::aboutToHide, this, [this] { menuHidden(); });
 }

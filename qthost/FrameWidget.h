@@ -19,7 +19,8 @@ class FrameWidget : public QMainWindow, public HostedWidget {
 public:
     FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& info, const KeyTranslator& keys);
 
-    // The view widget placed in the client area above the status bar.
+    // The view widget placed in the client area above the status bar, inside
+    // a sunken edge.
     void setView(QWidget* view);
 
     // Routes a key event received by `receiver` (any widget of this window):

@@ -140,8 +140,8 @@ void LoadVexaResources() {
     r.addAccelerators(IDR_MAINFRAME, MainAccelerators());
     r.addDialog(IDD_ABOUTBOX, AboutBox());
     AddStrings(r);
-    r.addIcon(IDR_MAINFRAME, ":/vexa/vexa.png");
-    r.addIcon(IDR_VEXATYPE, ":/vexa/vexaDoc.png");
+    r.addIcon(IDR_MAINFRAME, {"vexa.png", "vexa16.png"});
+    r.addIcon(IDR_VEXATYPE, {"vexaDoc.png", "vexaDoc16.png"});
     VersionInfo version;
     version.fileVersion = "1.0.0.1";
     version.productVersion = "1.0.0.1";

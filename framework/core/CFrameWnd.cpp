@@ -50,7 +50,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     info.title = appTitle_;
     info.style = style;
     info.menu = AfxResources().menu(resourceId);
-    info.iconPath = AfxResources().icon(resourceId);
+    info.icon = AfxResources().icon(resourceId);
     // The context lives on the caller's stack: it is used during WM_CREATE only.
     createContext_ = context;
     const BOOL created = CreateHostWindow(info);

@@ -28,7 +28,7 @@ struct WindowCreateInfo {
     std::string title;
     DWORD style = 0;
     const std::vector<MenuItem>* menu = nullptr;  // frames
-    std::string iconPath;                         // frames
+    std::vector<std::string> icon;                // frames: its pictures (Resources.h)
     int defaultWidth = 0;                         // 0: the host's default
     int defaultHeight = 0;
 };

@@ -31,7 +31,7 @@ const DialogTemplate* ResourceTable::dialog(UINT id) const {
     return it == dialogs_.end() ? nullptr : &it->second;
 }
 
-std::string ResourceTable::icon(UINT id) const {
+std::vector<std::string> ResourceTable::icon(UINT id) const {
     auto it = icons_.find(id);
-    return it == icons_.end() ? std::string() : it->second;
+    return it == icons_.end() ? std::vector<std::string>() : it->second;
 }

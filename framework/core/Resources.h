@@ -59,7 +59,9 @@ public:
     void addMenu(UINT id, std::vector<MenuItem> menu) { menus_[id] = std::move(menu); }
     void addAccelerators(UINT id, std::vector<Accelerator> table) { accelerators_[id] = std::move(table); }
     void addDialog(UINT id, DialogTemplate dialog) { dialogs_[id] = std::move(dialog); }
-    void addIcon(UINT id, std::string pngPath) { icons_[id] = std::move(pngPath); }
+    // `pictures` names the icon's pictures, one per size, as the host finds
+    // them among the pictures built into the program.
+    void addIcon(UINT id, std::vector<std::string> pictures) { icons_[id] = std::move(pictures); }
     void setVersion(VersionInfo info) { version_ = std::move(info); }
 
     // Empty string / nullptr when the identifier is unknown.
@@ -67,7 +69,7 @@ public:
     const std::vector<MenuItem>* menu(UINT id) const;
     const std::vector<Accelerator>* accelerators(UINT id) const;
     const DialogTemplate* dialog(UINT id) const;
-    std::string icon(UINT id) const;
+    std::vector<std::string> icon(UINT id) const;
     const VersionInfo& version() const { return version_; }
 
 private:
@@ -75,7 +77,7 @@ private:
     std::map<UINT, std::vector<MenuItem>> menus_;
     std::map<UINT, std::vector<Accelerator>> accelerators_;
     std::map<UINT, DialogTemplate> dialogs_;
-    std::map<UINT, std::string> icons_;
+    std::map<UINT, std::vector<std::string>> icons_;
     VersionInfo version_;
 };
 

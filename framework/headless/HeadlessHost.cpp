@@ -35,7 +35,7 @@ bool HeadlessHost::createWindow(CWnd& wnd, const WindowCreateInfo& info) {
     record.title = info.title;
     record.style = info.style;
     record.menu = info.menu;
-    record.iconPath = info.iconPath;
+    record.icon = info.icon;
     // Children show with their parent; a frame waits for ShowWindow.
     record.visible = info.kind != WindowKind::Frame;
     windows_[&wnd] = record;

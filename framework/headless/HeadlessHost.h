@@ -23,7 +23,7 @@ public:
         std::string title;
         DWORD style = 0;
         const std::vector<MenuItem>* menu = nullptr;
-        std::string iconPath;
+        std::vector<std::string> icon;
         bool visible = false;
         int showCommand = SW_HIDE;         // the last one asked for
         std::map<int, std::string> panes;  // status bars

@@ -43,8 +43,10 @@ void FrameFixture::SetUp() {
     res.addString(ID_TEST_RUN, "Runs the test\nRun");
     res.addString(ID_TEST_STOP, "Stops the test\nStop");
     res.addString(ID_INDICATOR_CAPS, "CAP");
-    res.addMenu(kFrameResource,
-                {{"&Test", 0, {{"&Run\tCtrl+N", ID_TEST_RUN, {}}, {"", 0, {}}, {"&Stop\tF6", ID_TEST_STOP, {}}}}});
+    res.addMenu(
+        kFrameResource,
+        {{"&Test", 0, {{"", 0, {}}, {"&Run\tCtrl+N", ID_TEST_RUN, {}}, {"", 0, {}}, {"&Stop\tF6", ID_TEST_STOP, {}}}}});
+    res.addIcon(kFrameResource, {"vexa.png", "vexa16.png"});
     res.addAccelerators(kFrameResource, {{'N', FVIRTKEY | FCONTROL, ID_TEST_RUN}, {VK_F6, FVIRTKEY, ID_TEST_STOP}});
 
     app = std::make_unique<TestApp>();

@@ -18,6 +18,8 @@ class QWidget;
 namespace qthosttest {
 
 constexpr UINT kFrameResource = 128;
+// Menu "&Test": a separator, "&Run", a separator, "&Stop". The frame's icon is
+// the program's own (its pictures are linked into the test program).
 constexpr UINT ID_TEST_RUN = 32771;   // menu "&Test" > "&Run", accelerator Ctrl+N
 constexpr UINT ID_TEST_STOP = 32772;  // menu "&Test" > "&Stop", accelerator F6
 constexpr COLORREF kDrawnColor = RGB(200, 10, 20);
