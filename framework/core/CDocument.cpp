@@ -116,12 +116,37 @@ void CDocument::UpdateFrameTitle() {
     if (auto* frame = dynamic_cast<CFrameWnd*>(view_->GetParent())) frame->OnUpdateFrameTitle();
 }
 
+CDocument::FileStamp CDocument::FileStamp::of(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+BOOL CDocument::mayReplace(const std::string& path) const {
+    struct stat st {};
+    // Nothing there (any more), or nothing a save could lose: the save goes
+    // ahead and reports what stands in its way.
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return TRUE;
+    if (written_ && *written_ == FileStamp::of(st)) return TRUE;
+    const CWinApp* app = AfxGetApp();
+    const std::string name = app && !app->m_pszAppName.empty() ? app->m_pszAppName : "this program";
+    const std::string question =
+        path + " already holds data that " + name + " did not write and does not keep.\nReplace it with this document?";
+    return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
 void CDocument::OnFileSave() {
     std::string path = path_;
     if (path.empty()) {
+        // The file dialog itself asks before it names an existing file.
         const auto chosen = AfxHost().fileDialog(AfxGetMainWnd(), FileDialogKind::Save, title_);
         if (!chosen || chosen->empty()) return;
         path = *chosen;
+    } else if (!mayReplace(path)) {
+        return;
     }
-    OnSaveDocument(path);
+    if (!OnSaveDocument(path)) return;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        written_ = FileStamp::of(st);
+    else
+        written_.reset();
 }

@@ -3,6 +3,9 @@
 #include "CArchive.h"
 #include "CCmdTarget.h"
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
 
 class CDocTemplate;
@@ -35,11 +38,29 @@ public:
     void UpdateFrameTitle();
 
     // The Save command (Ctrl+S): asks for a path when the document has none.
+    // Saving onto its path asks first when the file there holds data that
+    // this document did not write (a file opened but never read, or changed
+    // since): No leaves the file and the document as they were.
     void OnFileSave();
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Which file, and which state of it, a save last wrote.
+    struct FileStamp {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        time_t seconds;
+        long nanoseconds;
+        static FileStamp of(const struct stat& st);
+        bool operator==(const FileStamp&) const = default;
+    };
+    // Whether a save may replace the file at `path`, asking when it holds
+    // data this document did not write.
+    BOOL mayReplace(const std::string& path) const;
+
+    std::optional<FileStamp> written_;
     std::string title_;
     std::string path_;
     BOOL modified_ = FALSE;

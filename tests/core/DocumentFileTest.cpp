@@ -6,6 +6,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <optional>
+
 namespace coretest {
 namespace {
 
@@ -95,11 +97,81 @@ TEST_F(DocumentFileTest, SaveAsksForAPathThenWritesAndRetitles) {
     for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
         EXPECT_EQ(entry.path().filename(), "out.vx") << "a temporary file was left";
 
-    // With a path, Save asks no more.
+    // With a path, Save asks for none, and saving again what it wrote asks nothing.
     host.fileDialogs.clear();
-    WriteFile(path, "changed outside");
+    host.messageBoxes.clear();
     host.keyDown('S', FCONTROL);
     EXPECT_TRUE(host.fileDialogs.empty());
+    EXPECT_TRUE(host.messageBoxes.empty());
+    EXPECT_EQ(Log(), (std::vector<std::string>{"store", "store"}));
+
+    // Changed since it was written: the data is not the document's, so Save asks.
+    WriteFile(path, "changed outside");
+    host.messageBoxAnswer = IDYES;
+    host.keyDown('S', FCONTROL);
+    EXPECT_TRUE(host.fileDialogs.empty());
+    EXPECT_EQ(host.messageBoxes.size(), 1u);
+    EXPECT_EQ(ReadFile(path), "saved");
+}
+
+// Opening reads nothing, so the data in an opened file is not the document's:
+// Save onto it asks first, and anything but Yes leaves file and document be.
+TEST_F(DocumentFileTest, SaveOntoAFileHoldingDataItDidNotWriteAsksFirst) {
+    const bool root = ::geteuid() == 0;
+    const std::string readOnly = temp.file("ro");
+    std::filesystem::create_directory(readOnly);
+    const struct {
+        const char* name;
+        std::string path;
+        std::optional<std::string> before;  // the file's contents when Save is pressed; none: gone
+        int answer;
+        bool asks;
+        std::string after;  // the file's contents afterwards
+        bool saved;         // the document wrote the file and was retitled
+    } rows[] = {
+        {"empty file", temp.file("empty"), "", IDNO, false, "saved", true},
+        {"data, answered No", temp.file("no"), "user data", IDNO, true, "user data", false},
+        {"data, Escape or closed", temp.file("escape"), "user data", IDCANCEL, true, "user data", false},
+        {"data, nobody to answer", temp.file("unanswered"), "user data", IDOK, true, "user data", false},
+        {"data, answered Yes", temp.file("yes"), "user data", IDYES, true, "saved", true},
+        {"vanished since it was opened", temp.file("gone"), std::nullopt, IDNO, false, "saved", true},
+        {"data in a folder that cannot be written", readOnly + "/kept", "user data", IDYES, true, "user data", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (root && row.path.rfind(readOnly, 0) == 0) continue;  // root writes into any folder
+        WriteFile(row.path, row.before.value_or("opened"));
+        ::chmod(readOnly.c_str(), 0555);
+        ASSERT_TRUE(OpenFromMenu(row.path).empty());
+        if (!row.before) std::filesystem::remove(row.path);
+        Log().clear();
+        host.messageBoxes.clear();
+        host.messageBoxAnswer = row.answer;
+        const auto recentBefore = app->recentFiles()->files();
+        host.keyDown('S', FCONTROL);
+
+        ASSERT_FALSE(host.messageBoxes.empty() && row.asks) << "no question";
+        if (row.asks) {
+            const auto& question = host.messageBoxes.front();
+            EXPECT_EQ(question.text, row.path
+                                         + " already holds data that vexa did not write and does not keep.\n"
+                                           "Replace it with this document?");
+            EXPECT_EQ(question.type, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        } else {
+            EXPECT_TRUE(host.messageBoxes.empty());
+        }
+        EXPECT_EQ(ReadFile(row.path), row.after);
+        EXPECT_EQ(Log().size(), row.saved ? 1u : 0u) << "the document serialised";
+        EXPECT_EQ(Doc()->GetPathName(), row.path);
+        EXPECT_EQ(host.window(*Frame())->title, std::filesystem::path(row.path).filename().string() + " - vexa");
+        EXPECT_EQ(app->recentFiles()->files(), recentBefore);
+        ::chmod(readOnly.c_str(), 0755);
+    }
+}
+
+TEST_F(DocumentFileTest, SaveAsOntoANewPathAsksNothing) {
+    const std::string path = temp.file("new.vx");
+    EXPECT_TRUE(SaveFromMenu(path).empty());
     EXPECT_EQ(ReadFile(path), "saved");
 }
 
