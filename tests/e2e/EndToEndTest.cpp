@@ -37,7 +37,7 @@ std::vector<std::string> RecordingOpener(const std::string& home) {
 
 class VexaWindow : public ::testing::Test {
 public:
-    void Start(const std::vector<std::string>& arguments = {}) {
+    void Start(const std::vector<std::string>& arguments = {}, const std::string& title = "Untitled - vexa") {
         ASSERT_TRUE(x.ok()) << "Xvfb did not start";
         char pattern[] = "/tmp/vexa-e2e-bin-XXXXXX";
         toolHome = mkdtemp(pattern);
@@ -47,11 +47,11 @@ public:
         ASSERT_TRUE(XSession::waitFor(
             [&] {
                 for (Window w : x.windowsOf(app->pid()))
-                    if (x.windowTitle(w) == "Untitled - vexa") frame = w;
+                    if (x.windowTitle(w) == title) frame = w;
                 return frame != 0;
             },
             10s))
-            << "no window titled \"Untitled - vexa\"; stderr: " << app->standardError();
+            << "no window titled \"" << title << "\"; stderr: " << app->standardError();
         ASSERT_TRUE(XSession::waitFor([&] { return FindOrigin(); }, 10s)) << "the picture never showed";
         startup = std::chrono::steady_clock::now() - started;
         x.focus(frame);
@@ -337,6 +337,96 @@ TEST_F(VexaWindow, ExitFromTheMenuEndsWithZero) {
     const auto status = app->waitExit(10s);
     ASSERT_TRUE(status.has_value()) << "still running after Exit";
     EXPECT_EQ(*status, 0);
+}
+
+// Opening reads nothing and saving writes an empty file: Save onto an opened
+// file with content asks first, and Escape or the default answer keep it.
+TEST_F(VexaWindow, SaveAsksBeforeReplacingAnOpenedFileAndKeepsItsBytes) {
+    char pattern[] = "/tmp/vexa-e2e-doc-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string path = folder + "/notes.txt";
+    const std::string words = "the user's own words\n";
+    std::ofstream(path) << words;
+    Start({path}, "notes.txt - vexa");
+    auto read = [&] {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    for (unsigned long answer : {XK_Escape, XK_Return}) {
+        SCOPED_TRACE(answer == XK_Escape ? "Escape" : "Return on the default button");
+        Press(XK_s, {XK_Control_L});
+        const Window box = WaitOtherWindow();
+        ASSERT_NE(box, 0u) << "no question; stderr: " << app->standardError();
+        EXPECT_NE(app->standardError().find(path + " already holds data"), std::string::npos) << app->standardError();
+        std::this_thread::sleep_for(300ms);
+        x.focus(box);
+        x.key(answer);
+        EXPECT_TRUE(XSession::waitFor(
+            [&] {
+                const auto windows = x.windowsOf(app->pid());
+                return std::find(windows.begin(), windows.end(), box) == windows.end();
+            },
+            5s))
+            << "the question stayed open";
+        EXPECT_EQ(read(), words);
+        EXPECT_EQ(x.windowTitle(frame), "notes.txt - vexa");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The icon's pictures are inside the binary: a copy alone in an empty folder
+// still gives the window both sizes, and nothing in it points into the
+// source tree.
+TEST(VexaStart, TheBinaryAloneHasBothIconSizes) {
+    char pattern[] = "/tmp/vexa-e2e-alone-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string binary = folder + "/vexa";
+    std::filesystem::copy_file(VEXA_BINARY, binary);
+    std::ifstream in(binary, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(VEXA_SOURCE_DIR "/vexa/resources"), std::string::npos);
+
+    XSession x;
+    ASSERT_TRUE(x.ok());
+    VexaProcess app(x.displayName(), {}, {}, binary);
+    std::vector<std::string> sizes;
+    EXPECT_TRUE(XSession::waitFor(
+        [&] {
+            for (Window w : x.windowsOf(app.pid()))
+                if (x.windowTitle(w) == "Untitled - vexa") sizes = x.iconSizes(w);
+            return !sizes.empty();
+        },
+        10s))
+        << app.standardError();
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::string>{"16x16", "32x32"}));
+    std::filesystem::remove_all(folder);
+}
+
+// A system whose fontconfig offers no font: one line says so, and the
+// program runs on without its status line.
+TEST(VexaStart, NoFontIsOneLineAndTheProgramRuns) {
+    XSession x;
+    ASSERT_TRUE(x.ok());
+    char pattern[] = "/tmp/vexa-e2e-fonts-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    std::ofstream(folder + "/fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    VexaProcess app(x.displayName(), {}, {"FONTCONFIG_FILE=" + folder + "/fonts.conf"});
+    EXPECT_TRUE(XSession::waitFor(
+        [&] {
+            for (Window w : x.windowsOf(app.pid()))
+                if (x.windowTitle(w) == "Untitled - vexa") return true;
+            return false;
+        },
+        10s))
+        << app.standardError();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(app.waitExit(0ms).has_value()) << "the program ended";
+    const std::string said = app.standardError();
+    EXPECT_NE(said.find("vexa: no usable font was found through fontconfig"), std::string::npos) << said;
+    std::filesystem::remove_all(folder);
 }
 
 TEST(VexaStart, MissingFileEndsNonZeroWithItsMessage) {

@@ -13,7 +13,7 @@
 #include <thread>
 
 VexaProcess::VexaProcess(const std::string& display, const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& extraEnvironment) {
+                         const std::vector<std::string>& extraEnvironment, const std::string& binary) {
     char pattern[] = "/tmp/vexa-e2e-XXXXXX";
     home_ = mkdtemp(pattern);
     const std::string runtime = home_ + "/runtime";
@@ -34,7 +34,7 @@ VexaProcess::VexaProcess(const std::string& display, const std::vector<std::stri
         std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
         if (!remove) env.push_back(extra);
     }
-    std::vector<std::string> args = {VEXA_BINARY};
+    std::vector<std::string> args = {binary};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv, envp;
     for (auto& a : args)
@@ -48,7 +48,7 @@ VexaProcess::VexaProcess(const std::string& display, const std::vector<std::stri
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, VEXA_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
 

@@ -11,8 +11,9 @@ class VexaProcess {
 public:
     // `extraEnvironment` holds NAME=VALUE entries that replace the defaults
     // (an X display, the xcb platform) and bare NAMEs that remove one.
+    // `binary` is the program to start: the one just built unless named.
     VexaProcess(const std::string& display, const std::vector<std::string>& arguments,
-                const std::vector<std::string>& extraEnvironment = {});
+                const std::vector<std::string>& extraEnvironment = {}, const std::string& binary = VEXA_BINARY);
     ~VexaProcess();
     VexaProcess(const VexaProcess&) = delete;
     VexaProcess& operator=(const VexaProcess&) = delete;

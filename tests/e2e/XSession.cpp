@@ -102,6 +102,29 @@ std::string XSession::windowTitle(Window w) {
     return title;
 }
 
+std::vector<std::string> XSession::iconSizes(Window w) {
+    std::vector<std::string> sizes;
+    const Atom icon = XInternAtom(display_, "_NET_WM_ICON", True);
+    if (icon == None) return sizes;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, w, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count, &remaining, &data)
+            != Success
+        || !data)
+        return sizes;
+    // Format-32 items arrive as longs: width, height, then width * height pixels, per picture.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; format == 32 && i + 2 <= count;) {
+        const unsigned long width = items[i], height = items[i + 1];
+        sizes.push_back(std::to_string(width) + "x" + std::to_string(height));
+        i += 2 + width * height;
+    }
+    XFree(data);
+    return sizes;
+}
+
 WindowImage XSession::grab(Window w) {
     WindowImage image;
     XWindowAttributes attributes;

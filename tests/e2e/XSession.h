@@ -28,6 +28,9 @@ public:
     // Top-level, viewable windows whose _NET_WM_PID is `pid`.
     std::vector<Window> windowsOf(pid_t pid);
     std::string windowTitle(Window w);
+    // The sizes of the pictures in the window's icon (_NET_WM_ICON), as
+    // "32x32", in the order the window gives them.
+    std::vector<std::string> iconSizes(Window w);
     WindowImage grab(Window w);
     bool focus(Window w);
     // No window has the keyboard: keys still work the lock keys, but reach nobody.
