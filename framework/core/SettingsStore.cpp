@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -177,7 +178,10 @@ bool SettingsStore::load() {
         if (ok) parsed[section][std::string(name)] = value;
     }
     if (!ok) {
-        AfxTrace("settings: %s is not a settings file; starting with defaults\n", path_.c_str());
+        // Said in every build: the user's settings are being set aside.
+        std::fprintf(stderr, "%s: %s is not a settings file; starting with defaults\n", program_invocation_short_name,
+                     path_.c_str());
+        std::fflush(stderr);
         return false;
     }
     sections_ = std::move(parsed);

@@ -85,11 +85,12 @@ TEST_F(SettingsTest, PathsWithLineBreaksAndBlanksSurviveTheRoundTrip) {
 }
 
 TEST_F(SettingsTest, ABadSettingsFileStartsWithDefaultsAndIsReplacedByAValidOne) {
+    static constexpr char kBinary[] = "[Recent File List]\nFile1=/x\0\x01\x02";
     const struct {
         const char* name;
         std::string text;
     } rows[] = {
-        {"binary", std::string("[Recent File List]\nFile1=/x\0\x01\x02", 19)},
+        {"binary", std::string(kBinary, sizeof kBinary - 1)},
         {"not utf-8", "[Recent File List]\nFile1=/x\xff\xfe\n"},
         {"no section", "File1=/x\n"},
         {"garbage line", "[Recent File List]\nthis is not a setting\nFile1=/x\n"},
@@ -100,7 +101,12 @@ TEST_F(SettingsTest, ABadSettingsFileStartsWithDefaultsAndIsReplacedByAValidOne)
         WriteSettings(row.text);
         app = std::make_unique<TestApp>();
         const std::string file = MakeFile("doc.vx");
-        ASSERT_TRUE(Start({file}));
+        testing::internal::CaptureStderr();
+        const BOOL started = Start({file});
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(started);
+        EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " + SettingsPath()
+                            + " is not a settings file; starting with defaults\n");
         EXPECT_EQ(app->recentFiles()->files(), std::vector<std::string>{file});
         app->ExitInstance();
         EXPECT_EQ(Saved().get("Recent File List", "File1"), file);
