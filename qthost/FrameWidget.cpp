@@ -174,6 +174,14 @@ bool FrameWidget::isMenuMnemonic(const QKeyEvent& event, UINT virtualKey) const 
 bool FrameWidget::routeKeyEvent(QObject* receiver, QKeyEvent* event) {
     if (!wnd_) return false;
     if (const auto* bar = qobject_cast<QMenuBar*>(receiver); bar && bar->activeAction()) return false;
+    // F10 opens the first menu, as in other desktop programs; the program's
+    // key table has no F10, so it goes no further.
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (event->type() == QEvent::KeyPress)
+            if (QAction* first = menuBar()->actions().value(0)) menuBar()->setActiveAction(first);
+        event->accept();
+        return true;
+    }
     CWnd* target = keyTarget();
     if (event->type() == QEvent::ShortcutOverride) {
         const UINT vk = keys_.virtualKey(*event);

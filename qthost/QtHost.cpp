@@ -28,6 +28,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <strings.h>
@@ -396,6 +398,16 @@ int QtHost::messageBox(CWnd* owner, const std::string& text, const std::string& 
 }
 
 std::optional<std::string> QtHost::fileDialog(CWnd* owner, FileDialogKind kind, const std::string& initialPath) {
+    // Qt's file dialog keeps its own memory in "QtProject.conf" in the
+    // user's configuration folder; vexa keeps one settings file and nothing
+    // else, so that memory goes to a folder that lasts as long as the run
+    // (or, when none can be made, to one that cannot exist).
+    if (!dialogMemory_) {
+        dialogMemory_ = std::make_unique<QTemporaryDir>();
+        const QString folder = dialogMemory_->isValid() ? dialogMemory_->path() : QStringLiteral("/dev/null");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    }
     const QString filter = QStringLiteral("All Files (*)");
     const QString initial = QFile::decodeName(initialPath.c_str());
     QWidget* parent = ownerWidget(owner);

@@ -16,6 +16,7 @@ class LockKeyMonitor;
 class KeyTranslator;
 class QApplication;
 class QtPrinter;
+class QTemporaryDir;
 class QTimer;
 class QWidget;
 struct _XDisplay;
@@ -85,6 +86,7 @@ private:
     std::map<const CWnd*, QPointer<QWidget>> windows_;
     std::map<std::pair<const CWnd*, UINT_PTR>, TimerEntry> timers_;
     std::unique_ptr<QtPrinter> printer_;
+    std::unique_ptr<QTemporaryDir> dialogMemory_;  // what Qt's file dialog writes
     bool inMessageLoop_ = false;
     bool quitRequested_ = false;
     int quitCode_ = 0;

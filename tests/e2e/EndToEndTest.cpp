@@ -376,6 +376,29 @@ TEST_F(VexaWindow, SaveAsksBeforeReplacingAnOpenedFileAndKeepsItsBytes) {
     std::filesystem::remove_all(folder);
 }
 
+// The open dialog leaves no file of Qt's own behind: the one settings file is all.
+TEST_F(VexaWindow, TheFileDialogLeavesNoSettingsOfItsOwn) {
+    Start();
+    Press(XK_o, {XK_Control_L});
+    const Window dialog = WaitOtherWindow();
+    ASSERT_NE(dialog, 0u) << "no open dialog";
+    std::this_thread::sleep_for(500ms);
+    x.focus(dialog);
+    x.key(XK_Escape);
+    ASSERT_TRUE(XSession::waitFor(
+        [&] {
+            const auto windows = x.windowsOf(app->pid());
+            return std::find(windows.begin(), windows.end(), dialog) == windows.end();
+        },
+        5s));
+    ChooseMenuItem(1);
+    ASSERT_TRUE(app->waitExit(10s).has_value());
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(app->home() + "/config"))
+        if (!entry.is_directory()) files.push_back(entry.path().string().substr(app->home().size()));
+    EXPECT_EQ(files, std::vector<std::string>{"/config/Local AppWizard-Generated Applications/vexa.ini"});
+}
+
 // The icon's pictures are inside the binary: a copy alone in an empty folder
 // still gives the window both sizes, and nothing in it points into the
 // source tree.

@@ -70,6 +70,16 @@ TEST_F(FrameWidgetTest, HoveredItemShowsItsPromptAndClosingTheMenuShowsReady) {
     EXPECT_TRUE(WaitFor([&] { return MessagePane() == "Ready"; })) << MessagePane().toStdString();
 }
 
+TEST_F(FrameWidgetTest, F10OpensTheFirstMenuAndReachesNothingElse) {
+    auto* window = static_cast<QMainWindow*>(Widget(frame.get()));
+    QTest::keyClick(Widget(&View()), Qt::Key_F10);
+    QMenu* menu = TestMenu(window);
+    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+    EXPECT_EQ(window->menuBar()->activeAction(), menu->menuAction());
+    EXPECT_TRUE(View().received.empty());
+    menu->hide();
+}
+
 TEST_F(FrameWidgetTest, ChosenMenuItemIsRoutedAsACommand) {
     MenuAction(Widget(frame.get()), "&Run\tCtrl+N")->trigger();
     ASSERT_TRUE(WaitFor([&] { return !View().received.empty(); }));
