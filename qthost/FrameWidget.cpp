@@ -20,6 +20,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -219,7 +220,27 @@ void FrameWidget::resizeEvent(QResizeEvent* event) {
     resized(width(), std::max(0, height() - menuHeight));
 }
 
+bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
+    // Only the window system exposes a window; the program's own updates
+    // come as paint requests. Qt would show an exposed part from its copy of
+    // the window, so the view is told to erase and repaint it instead.
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        if (auto* view = dynamic_cast<ViewWidget*>(view_.data())) {
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
+            QT_WARNING_POP
+            view->windowExposed(exposed.translated(-view->mapTo(this, QPoint(0, 0))));
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 bool FrameWidget::event(QEvent* event) {
+    if (event->type() == QEvent::Show && !watchingExposes_ && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        watchingExposes_ = true;
+    }
     // An update request paints the changed widgets and puts them on the screen.
     FrameStats& stats = FrameStats::instance();
     if (event->type() == QEvent::UpdateRequest && stats.enabled()) {

@@ -33,6 +33,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenu(const std::vector<MenuItem>& menu);
@@ -46,5 +47,6 @@ private:
 
     const KeyTranslator& keys_;
     QPointer<QWidget> view_;
+    bool watchingExposes_ = false;
     QString mnemonics_;  // upper-case mnemonic letters of the menu bar's popups
 };

@@ -25,6 +25,16 @@ void ViewWidget::presentRect(const PixelRect& changed) {
 
 void ViewWidget::schedulePaint() { update(); }
 
+void ViewWidget::windowExposed(const QRegion& region) {
+    const QRegion part = region & rect();
+    if (!wnd_ || part.isEmpty()) return;
+    Surface& surface = wnd_->surface();
+    for (const QRect& r : part)
+        surface.erase(PixelRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, kWindowBackground);
+    wnd_->Invalidate();
+    repaint(part);
+}
+
 void ViewWidget::paintEvent(QPaintEvent* event) {
     if (wnd_ && wnd_->paintPending()) {
         painting_ = true;

@@ -14,6 +14,11 @@ public:
     void presentRect(const PixelRect& changed);
     // Asks for one WM_PAINT, sent from the next paint of the widget.
     void schedulePaint();
+    // The window system uncovered `region` (in the view's coordinates): that
+    // part of the surface is erased to the window background and the view
+    // repaints at once, as on a window system that keeps no copy of a
+    // covered window.
+    void windowExposed(const QRegion& region);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,6 +14,18 @@ void Surface::erase(uint32_t background) {
     fill_ = FillRecord{true, PixelRect{0, 0, width_, height_}, background, {}};
 }
 
+void Surface::erase(const PixelRect& part, uint32_t background) {
+    PixelRect clipped = part;
+    clipped.intersect({0, 0, width_, height_});
+    if (clipped.empty()) return;
+    for (int y = clipped.top; y < clipped.bottom; ++y) {
+        uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+        std::fill(row + clipped.left, row + clipped.right, background);
+    }
+    // The last fill's area may no longer hold its pixel everywhere.
+    fill_.valid = false;
+}
+
 void Surface::present(const PixelRect& changed) const {
     if (sink_ && !changed.empty()) sink_(changed);
 }

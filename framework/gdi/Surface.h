@@ -16,6 +16,9 @@ public:
     // (0x00RRGGBB), as the window system erases a resized window.
     void resizeAndErase(int width, int height, uint32_t background);
     void erase(uint32_t background);
+    // Fills `part` (clipped to the surface) with `background`, as the window
+    // system erases an uncovered part of a window.
+    void erase(const PixelRect& part, uint32_t background);
 
     PixelSurface view() { return {pixels_.data(), width_, height_, width_}; }
     int width() const { return width_; }

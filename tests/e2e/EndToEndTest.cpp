@@ -339,6 +339,39 @@ TEST_F(VexaWindow, ExitFromTheMenuEndsWithZero) {
     EXPECT_EQ(*status, 0);
 }
 
+// Lines drawn outside the cleared 1400 x 1000 area stay until the window
+// system erases them: an uncovered part is erased and repainted, so the
+// trails of a turning, enlarged figure vanish there and stay elsewhere.
+TEST_F(VexaWindow, UncoveringErasesTrailsOutsideTheClearedArea) {
+    Start();
+    for (int i = 0; i < 6; ++i) {
+        Press(XK_z);
+        std::this_thread::sleep_for(100ms);
+    }
+    x.click(frame, originX + 300, originY + 300);
+    std::this_thread::sleep_for(1500ms);
+    x.click(frame, originX + 300, originY + 300);
+    auto trails = [&](int top, int bottom) {
+        int n = 0;
+        for (int vy = top; vy < bottom; ++vy)
+            for (int vx = 1401; vx < shot.width - originX; ++vx)
+                n += At(vx, vy) == kAxes || At(vx, vy) == kCube;
+        return n;
+    };
+    shot = SteadyShot();
+    const int coveredBefore = trails(230, 530), elsewhereBefore = trails(600, 800);
+    ASSERT_GT(coveredBefore, 50) << "no trails to erase";
+    ASSERT_GT(elsewhereBefore, 50);
+
+    const Window cover = x.cover(frame, originX + 1300, originY + 230, 300, 300);
+    std::this_thread::sleep_for(300ms);
+    x.uncover(cover);
+    std::this_thread::sleep_for(300ms);
+    shot = SteadyShot();
+    EXPECT_LT(trails(230, 530), coveredBefore / 4);
+    EXPECT_EQ(trails(600, 800), elsewhereBefore);
+}
+
 // Opening reads nothing and saving writes an empty file: Save onto an opened
 // file with content asks first, and Escape or the default answer keep it.
 TEST_F(VexaWindow, SaveAsksBeforeReplacingAnOpenedFileAndKeepsItsBytes) {

@@ -184,6 +184,26 @@ void XSession::click(Window w, int x, int y, bool doubleClick) {
     }
 }
 
+Window XSession::cover(Window w, int x, int y, int width, int height) {
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
+    const int screen = DefaultScreen(display_);
+    const Window cover = XCreateSimpleWindow(display_, DefaultRootWindow(display_), rootX, rootY, width, height, 0,
+                                             BlackPixel(display_, screen), WhitePixel(display_, screen));
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(display_, cover, CWOverrideRedirect, &attributes);
+    XMapRaised(display_, cover);
+    XSync(display_, False);
+    return cover;
+}
+
+void XSession::uncover(Window cover) {
+    XDestroyWindow(display_, cover);
+    XSync(display_, False);
+}
+
 bool XSession::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {

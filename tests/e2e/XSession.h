@@ -40,6 +40,11 @@ public:
     // Left click at (x, y) inside window w; double = two clicks in quick succession.
     void click(Window w, int x, int y, bool doubleClick = false);
     void sync();
+    // Puts a plain window of our own over the rectangle (x, y, width, height)
+    // of window w, and takes it away again: what the window system then
+    // sends w is an expose of that part.
+    Window cover(Window w, int x, int y, int width, int height);
+    void uncover(Window cover);
 
     // Polls `condition` until it holds or `timeout` passes.
     static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
