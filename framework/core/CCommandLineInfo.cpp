@@ -74,7 +74,7 @@ void CCommandLineInfo::ParseParam(const std::string& param, bool isFlag, bool is
         }
     }
     if (!isLast) return;
-    if (m_nShellCommand == FilePrintTo && pendingPrintToArgs_ > 0) {
+    if (m_nShellCommand == FilePrintTo && (pendingPrintToArgs_ > 0 || m_strFileName.empty())) {
         m_errors.push_back("-pt needs a file, a printer, a driver and a port");
     } else if (m_nShellCommand == FilePrint && m_strFileName.empty()) {
         m_errors.push_back("-p needs a file to print");

@@ -38,6 +38,14 @@ TEST(CommandLine, ReadsEachFormOfTheCommandLine) {
          1,
          false},
         {"p without a file", {"-p"}, CCommandLineInfo::FilePrint, "", {}, 1, false},
+        {"p with an empty file name", {"-p", ""}, CCommandLineInfo::FilePrint, "", {}, 1, false},
+        {"pt with an empty file name",
+         {"-pt", "", "Office", "PDF", "/tmp/out.pdf"},
+         CCommandLineInfo::FilePrintTo,
+         "",
+         {"Office", "PDF", "/tmp/out.pdf"},
+         1,
+         false},
         {"dde", {"/dde"}, CCommandLineInfo::FileDDE, ""},
         {"DDE is not dde", {"-DDE"}, CCommandLineInfo::FileNew, "", {}, 1},
         {"Unregister", {"-Unregister"}, CCommandLineInfo::AppUnregister, ""},
@@ -62,6 +70,16 @@ TEST(CommandLine, ReadsEachFormOfTheCommandLine) {
         }
         EXPECT_EQ(info.m_errors.size(), row.errors);
         EXPECT_EQ(info.complete(), row.complete);
+    }
+}
+
+TEST(CommandLine, EveryIncompletePrintToSaysWhatItNeeds) {
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"-pt"}, {"-pt", "a.vx", "Office"}, {"-pt", "", "Office", "PDF", "/tmp/out.pdf"}}) {
+        CCommandLineInfo info;
+        info.ParseAll(words);
+        EXPECT_EQ(info.m_errors, std::vector<std::string>{"-pt needs a file, a printer, a driver and a port"})
+            << words.size() << " words";
     }
 }
 
