@@ -111,6 +111,20 @@ void BM_DrawScene(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawScene)->Apply(Dimensions);
 
+// Zoomed in as far as 40 presses of Z take it, every edge crosses the whole
+// area; a frame must still take about as long as an unzoomed one.
+void BM_DrawSceneZoomed(benchmark::State& state) {
+    PosedView view(static_cast<int>(state.range(0)));
+    for (int press = 0; press < state.range(1); ++press)
+        for (int s = 0; s < view.shapeCount; ++s)
+            view.ScaleShape(s, CVexaView::kGrowFactor);
+    for (auto _ : state) {
+        view.DrawScene();
+        benchmark::DoNotOptimize(view.surface().data());
+    }
+}
+BENCHMARK(BM_DrawSceneZoomed)->ArgsProduct({{10, 14}, {5, 10, 15, 20, 40}})->Unit(benchmark::kMillisecond);
+
 // The same edges and axes with a general-purpose painter: aliased, round caps.
 void BM_DrawScenePainter(benchmark::State& state) {
     PosedView view(static_cast<int>(state.range(0)));

@@ -90,6 +90,22 @@ void CoverageMask::setSpan(int y, int left, int right) {
     touch(first, y >> 3, last, y >> 3);
 }
 
+bool CoverageMask::allSet(std::size_t& cursor) const {
+    // Tiles on the right and bottom edges are full when their bits inside
+    // the surface are.
+    const uint64_t lastColumnKeep = (width_ & 7) ? kEveryByte * ((1u << (width_ & 7)) - 1) : ~uint64_t(0);
+    const uint64_t lastRowKeep = (height_ & 7) ? (uint64_t(1) << ((height_ & 7) * 8)) - 1 : ~uint64_t(0);
+    for (; cursor < tiles_.size(); ++cursor) {
+        const int tx = static_cast<int>(cursor % static_cast<std::size_t>(tilesPerRow_));
+        const int ty = static_cast<int>(cursor / static_cast<std::size_t>(tilesPerRow_));
+        uint64_t keep = ~uint64_t(0);
+        if (tx == tilesPerRow_ - 1) keep &= lastColumnKeep;
+        if (ty == tileRows_ - 1) keep &= lastRowKeep;
+        if ((tiles_[cursor] & keep) != keep) return false;
+    }
+    return true;
+}
+
 PixelRect CoverageMask::paint(const PixelSurface& surface, uint32_t pixel) {
     int minX, minY, maxX, maxY;
     resetBounds(minX, minY, maxX, maxY);

@@ -33,6 +33,12 @@ public:
         touch(x >> 3, y >> 3, x >> 3, y >> 3);
     }
 
+    // Whether every pixel of the surface is set. `cursor` counts the tiles,
+    // in row order, already known to be full; a full tile stays full until
+    // paint(), so each call goes on from there and all calls between two
+    // paints look at each tile about once. Start the cursor at 0.
+    bool allSet(std::size_t& cursor) const;
+
     // Writes pixel wherever a bit is set, clears the bits and returns the
     // bounding box of the written pixels.
     PixelRect paint(const PixelSurface& surface, uint32_t pixel);

@@ -38,6 +38,9 @@ void StrokeBatch::begin(const PixelSurface& surface, int width, uint32_t pixel) 
     pixel_ = pixel;
     active_ = true;
     pending_ = {};
+    longStrokes_ = 0;
+    fullTiles_ = 0;
+    covered_ = false;
     mask_.reset(surface_.width, surface_.height);
     stamps_.setLayout(mask_.tilesPerRow());
 }
@@ -97,6 +100,12 @@ void StrokeBatch::addClippedStamp(const StrokeStampCache::Stamp& stamp, int x0, 
 }
 
 void StrokeBatch::addSpans(int x0, int y0, int x1, int y1) {
+    if (covered_) return;
+    if (++longStrokes_ % kCoverageCheckEvery == 0) {
+        applyPending();
+        covered_ = mask_.allSet(fullTiles_);
+        if (covered_) return;
+    }
     if (width_ <= 1) {
         ThinLineWalk(x0, y0, x1, y1, surface_.bounds()).forEach([&](int x, int y) { mask_.setPixel(x, y); });
         return;

@@ -53,6 +53,12 @@ private:
     void addClippedStamp(const StrokeStampCache::Stamp& stamp, int x0, int y0);
     void applyPending();
 
+    // Strokes that miss the stamps are long ones. Every so many of them the
+    // mask is checked for covering the whole surface; once it does, further
+    // strokes cannot change a pixel and are skipped, which bounds a frame
+    // whose strokes all cross the surface (a figure zoomed far in).
+    static constexpr int kCoverageCheckEvery = 256;
+
     PixelSurface surface_{};
     int width_ = 1;
     uint32_t pixel_ = 0;
@@ -62,4 +68,7 @@ private:
     CoverageMask mask_;
     StrokeStampCache stamps_;
     PendingStamp pending_;
+    int longStrokes_ = 0;
+    std::size_t fullTiles_ = 0;  // tiles known to be full, in row order
+    bool covered_ = false;       // every pixel of the surface is set
 };

@@ -22,7 +22,10 @@ i128 floorDiv(i128 n, i128 d)  // d > 0
 }
 
 u128 isqrt128(u128 n) {
-    u128 k = static_cast<u128>(std::sqrt(static_cast<long double>(n)));
+    // The root of a 128-bit value fits in 64 bits; converting through them
+    // avoids the slow library conversion from long double to 128 bits.
+    const long double root = std::sqrt(static_cast<long double>(n));
+    u128 k = root >= 18446744073709551615.0L ? ~uint64_t(0) : static_cast<uint64_t>(root);
     while (k * k > n)
         --k;
     while ((k + 1) * (k + 1) <= n)
@@ -153,4 +156,29 @@ bool WideLineSpans::span(int64_t& left, int64_t& right) const {
     left = lo;
     right = hi;
     return lo <= hi;
+}
+
+bool WideLineSpans::rowsReaching(int64_t left, int64_t right, int64_t& first, int64_t& last) const {
+    // A band pixel lies within w/2 of a point Q of the segment, so Q's x lies
+    // within the columns widened by w/2 and its row is near Q's. The part of
+    // the segment with x in that range is found in long double; the margin of
+    // two pixels is far wider than its rounding at any 32-bit coordinate.
+    constexpr long double kMargin = 2;
+    const long double lo = static_cast<long double>(left) - reach_ - kMargin;
+    const long double hi = static_cast<long double>(right) + reach_ + kMargin;
+    long double t0 = 0, t1 = 1;
+    if (dx_ == 0) {
+        if (x0_ < lo || x0_ > hi) return false;
+    } else {
+        const long double ta = (lo - x0_) / dx_, tb = (hi - x0_) / dx_;
+        t0 = std::max(t0, std::min(ta, tb));
+        t1 = std::min(t1, std::max(ta, tb));
+        if (t0 > t1) return false;
+    }
+    const long double ya = y0_ + t0 * dy_, yb = y0_ + t1 * dy_;
+    const long double top = std::floor(std::min(ya, yb)) - reach_ - kMargin;
+    const long double bottom = std::ceil(std::max(ya, yb)) + reach_ + kMargin;
+    if (top > static_cast<long double>(first)) first = static_cast<int64_t>(top);
+    if (bottom < static_cast<long double>(last)) last = static_cast<int64_t>(bottom);
+    return first <= last;
 }

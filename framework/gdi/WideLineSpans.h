@@ -27,12 +27,20 @@ public:
     // The current row's pixels, inclusive; false when the row has none.
     bool span(int64_t& left, int64_t& right) const;
 
+    // Narrows rows [first, last] to those where the band can reach columns
+    // [left, right]; false when it reaches none. Conservative: a row left out
+    // holds no band pixel in those columns.
+    bool rowsReaching(int64_t left, int64_t right, int64_t& first, int64_t& last) const;
+
     // Calls fn(y, left, right) for each non-empty row run clipped to clip.
+    // Only rows where the band meets the clip are visited, so a long stroke
+    // that passes beside the clip costs nothing.
     template <class Fn>
     void forEachSpan(const PixelRect& clip, Fn&& fn) {
-        const int64_t first = std::max<int64_t>(top_, clip.top);
-        const int64_t last = std::min<int64_t>(bottom_, int64_t(clip.bottom) - 1);
+        int64_t first = std::max<int64_t>(top_, clip.top);
+        int64_t last = std::min<int64_t>(bottom_, int64_t(clip.bottom) - 1);
         if (first > last || clip.left >= clip.right) return;
+        if (!rowsReaching(clip.left, int64_t(clip.right) - 1, first, last)) return;
         seek(first);
         for (int64_t y = first; y <= last; ++y, next()) {
             int64_t l, r;

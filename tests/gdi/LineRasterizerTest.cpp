@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -211,6 +212,28 @@ TEST(LineRasterizer, ExtremeCoordinates) {
                                                                       : ReferenceWide(W, H, x0, y0, x1, y1, width);
                         ASSERT_EQ(Picture(Drawn(W, H, s, width), W, H), Picture(expected, W, H)) << Describe(s, width);
                     }
+}
+
+// Long lines that pass just beside the surface, or just clip a corner of
+// it, from far away: only the rows where the band meets the surface are
+// walked, and those must still be every row that holds one of its pixels.
+TEST(LineRasterizer, LongLinesGrazingTheSurfaceAreExact) {
+    constexpr int W = 24, H = 16;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> turn(0, 6.283185307179586);
+    std::uniform_int_distribution<int> nearX(-12, W + 12), nearY(-12, H + 12);
+    for (int n = 0; n < 3000; ++n) {
+        const double angle = turn(rng);
+        const double reach = n % 2 ? 2e9 : 3e5;
+        const int px = nearX(rng), py = nearY(rng);
+        const auto end = [](double v) { return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0)); };
+        const Segment s{end(px - reach * std::cos(angle)), end(py - reach * std::sin(angle)),
+                        end(px + reach * std::cos(angle)), end(py + reach * std::sin(angle))};
+        const int width = 2 + n % 7;
+        ASSERT_EQ(Picture(Drawn(W, H, s, width), W, H),
+                  Picture(ReferenceWide(W, H, s.x0, s.y0, s.x1, s.y1, width), W, H))
+            << Describe(s, width);
+    }
 }
 
 TEST(LineRasterizer, LineBoundsClipsToAnyRectangle) {

@@ -8,6 +8,7 @@
 #include "gdi/DeviceContext.h"
 #include "gdi/GlyphFont.h"
 #include "gdi/LineRasterizer.h"
+#include "gdi/WideLineSpans.h"
 
 #include <bit>
 #include <cmath>
@@ -141,6 +142,22 @@ TEST(DrawScene, PensAreReleased) {
     EXPECT_EQ(PenTable::instance().livePens(), before);
 }
 
+// A wide line the plain way: every row of its band, from its top to its
+// bottom, cut to the surface afterwards.
+void PlainWideLine(const PixelSurface& surface, int x0, int y0, int x1, int y1, int width, uint32_t pixel) {
+    WideLineSpans band(x0, y0, x1, y1, width);
+    const int64_t first = std::max<int64_t>(band.top(), 0);
+    const int64_t last = std::min<int64_t>(band.bottom(), surface.height - 1);
+    if (first > last) return;
+    band.seek(first);
+    for (int64_t y = first; y <= last; ++y, band.next()) {
+        int64_t left, right;
+        if (!band.span(left, right)) continue;
+        for (int64_t x = std::max<int64_t>(left, 0); x <= std::min<int64_t>(right, surface.width - 1); ++x)
+            surface.at(static_cast<int>(x), static_cast<int>(y)) = pixel;
+    }
+}
+
 // The picture drawn the plain way: the whole area filled, every edge drawn on
 // its own, the status line on top. Coloured by axis, each shape's edges go
 // axis by axis, found by the corners' differing bit (the axes shape: edge k
@@ -169,7 +186,7 @@ std::vector<uint32_t> PlainPicture(CVexaView& view, int width, int height) {
                 const int x0 = CVexaView::ProjectX(va), y0 = CVexaView::ProjectY(va);
                 const int x1 = CVexaView::ProjectX(vb), y1 = CVexaView::ProjectY(vb);
                 if (shape.penWidth > 1) {
-                    DrawWideLine(surface, x0, y0, x1, y1, shape.penWidth, PixelFromColorRef(color));
+                    PlainWideLine(surface, x0, y0, x1, y1, shape.penWidth, PixelFromColorRef(color));
                 } else {
                     DrawThinLine(surface, x0, y0, x1, y1, PixelFromColorRef(color));
                 }
