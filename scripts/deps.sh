@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages vexa needs to build, run and test, and only
 # those that are missing (so it is quick when everything is there).
+#   --test  also what the tests need (Xvfb and tools, clang for fuzzing)
+#   --fuzz  also clang with libFuzzer
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config ccache
   qt6-base-dev libgl-dev libx11-dev libxtst-dev libfreetype-dev libfontconfig-dev zlib1g-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
 )
@@ -16,11 +18,16 @@ case "${1:-}" in
     packages+=(xvfb xdotool x11-utils x11-apps imagemagick poppler-utils weston qt6-wayland
       desktop-file-utils appstream man-db librsvg2-bin binutils ffmpeg)
     ;;
+  --fuzz) ;;
   --package)
     # What scripts/package.sh builds and checks the Debian package with.
     packages+=(dpkg-dev file lintian)
     ;;
 esac
+if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--fuzz" ]; then
+  # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -331,6 +331,12 @@ bool HeadlessHost::timerRunning(const CWnd& wnd, UINT_PTR id) const {
     return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.wnd == &wnd && t.id == id; });
 }
 
+std::optional<std::uint64_t> HeadlessHost::timerDue(const CWnd& wnd, UINT_PTR id) const {
+    for (const Timer& t : timers_)
+        if (t.wnd == &wnd && t.id == id) return t.due;
+    return std::nullopt;
+}
+
 void HeadlessHost::deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam, BYTE modifiers) {
     DeliverMessage(MakeMessage(wnd, message, wParam, lParam, modifiers));
 }

@@ -120,6 +120,8 @@ public:
     // Text of a pane of the (first) status bar; empty when there is none.
     std::string statusText(int pane = 0) const;
     bool timerRunning(const CWnd& wnd, UINT_PTR id) const;
+    // When the timer next falls due (at or before now() when a tick waits).
+    std::optional<std::uint64_t> timerDue(const CWnd& wnd, UINT_PTR id) const;
     std::vector<MessageBoxRecord> messageBoxes;
     std::vector<FileDialogRecord> fileDialogs;
     std::vector<std::string> openedUrls;

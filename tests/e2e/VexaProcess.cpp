@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +29,10 @@ VexaProcess::VexaProcess(const std::string& display, const std::vector<std::stri
         "PATH=/usr/bin:/bin",
         "LANG=C.UTF-8",
     };
+    // A sanitizer build of the program reads its settings from these; without
+    // them it would miss the suppressions and the options the suite runs with.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     // A variable given again replaces the default; a name alone removes it.
     for (const std::string& extra : extraEnvironment) {
         const bool remove = extra.find('=') == std::string::npos;
@@ -56,6 +62,14 @@ VexaProcess::~VexaProcess() {
     if (pid_ > 0 && !status_) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
+    }
+    // A sanitizer finding in the program fails the test that started it, even
+    // one that never looks at the exit status.
+    const std::string errors = standardError();
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+        if (errors.find(mark) == std::string::npos) continue;
+        ADD_FAILURE() << "vexa reported:\n" << errors;
+        break;
     }
     std::error_code ec;
     std::filesystem::remove_all(home_, ec);
