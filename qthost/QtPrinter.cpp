@@ -1,5 +1,7 @@
 #include "QtPrinter.h"
 
+#include "core/AtomicFile.h"
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -8,13 +10,28 @@
 #include <QPrinterInfo>
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 namespace {
 
 // Pages are drawn at about screen resolution: enough for line drawings, and
 // the page surface stays small.
 constexpr int kPageDotsPerInch = 96;
+
+// Whether the file open at `fd` holds a whole PDF: a writer that ran out of
+// room stops short of the end-of-file marker it writes last.
+bool EndsLikeAPdf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 16) return false;
+    char tail[32];
+    const off_t size = std::min<off_t>(st.st_size, sizeof tail);
+    if (::pread(fd, tail, static_cast<size_t>(size), st.st_size - size) != size) return false;
+    return std::string_view(tail, static_cast<size_t>(size)).find("%%EOF") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -29,6 +46,7 @@ bool QtPrinter::fail(PrintJob& job, std::string error) {
 
 bool QtPrinter::setup(QWidget* owner, PrintJob& job) {
     printer_.reset();
+    pdfFile_.clear();
     job.error.clear();
     if (job.showDialog) {
         printer_ = std::make_unique<QPrinter>();
@@ -43,14 +61,14 @@ bool QtPrinter::setup(QWidget* owner, PrintJob& job) {
             job.fromPage = printer_->fromPage();
             job.toPage = std::max(printer_->fromPage(), printer_->toPage());
         }
-        printerLabel_ = printer_->outputFormat() == QPrinter::PdfFormat
-                            ? QFile::encodeName(printer_->outputFileName()).toStdString()
-                            : printer_->printerName().toStdString();
+        if (printer_->outputFormat() == QPrinter::PdfFormat)
+            pdfFile_ = QFile::encodeName(printer_->outputFileName()).toStdString();
+        printerLabel_ = pdfFile_.empty() ? printer_->printerName().toStdString() : pdfFile_;
     } else if (strcasecmp(job.driverName.c_str(), "PDF") == 0) {
         if (job.portName.empty()) return fail(job, "No file was named for the PDF output.");
         printer_ = std::make_unique<QPrinter>();
         printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(QFile::decodeName(job.portName.c_str()));
+        pdfFile_ = job.portName;
         printerLabel_ = job.portName;
     } else if (!job.printerName.empty()) {
         const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(job.printerName));
@@ -79,6 +97,15 @@ bool QtPrinter::print(PrintJob& job, const DrawPage& drawPage) {
         return false;
     }
     const std::string failed = "Printing to " + printerLabel_ + " failed.";
+    // Qt's PDF writer does not report a failed write (a full disk): it writes
+    // a temporary file beside the target, which replaces the target only when
+    // it is complete. A failure leaves any earlier file as it was.
+    std::optional<AtomicFile> pdf;
+    if (!pdfFile_.empty()) {
+        pdf.emplace(pdfFile_);
+        if (!pdf->open()) return fail(job, failed);
+        printer_->setOutputFileName(QFile::decodeName(pdf->temporaryPath().c_str()));
+    }
     QPainter painter;
     if (job.pageWidth <= 0 || job.pageHeight <= 0 || !painter.begin(printer_.get())) return fail(job, failed);
     const double scaleX = static_cast<double>(printer_->width()) / job.pageWidth;
@@ -100,6 +127,7 @@ bool QtPrinter::print(PrintJob& job, const DrawPage& drawPage) {
         return fail(job, failed);
     }
     if (!painter.end() || printer_->printerState() == QPrinter::Error) return fail(job, failed);
+    if (pdf && !(EndsLikeAPdf(pdf->fd()) && pdf->commit())) return fail(job, failed);
     printer_.reset();
     return true;
 }

@@ -27,4 +27,5 @@ private:
 
     std::unique_ptr<QPrinter> printer_;
     std::string printerLabel_;  // names the printer in error messages
+    std::string pdfFile_;       // the file a PDF printer writes; empty for a real printer
 };

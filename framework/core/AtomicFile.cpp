@@ -35,8 +35,8 @@ bool AtomicFile::fail(int error) {
 
 bool AtomicFile::open() {
     struct stat existing {};
-    if (::stat(target_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-        error_ = "it is a folder";
+    if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        error_ = S_ISDIR(existing.st_mode) ? "it is a folder" : "not a regular file";
         return false;
     }
     std::string temp = paths::FolderOf(target_) + "/." + paths::BaseName(target_) + ".XXXXXX";

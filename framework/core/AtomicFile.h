@@ -19,8 +19,13 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates the temporary file. False, with error() saying why, when the
-    // target is a folder or the folder cannot be written.
+    // target is a folder or another file that is not a regular one (a
+    // device or a pipe is never replaced by a regular file), or when the
+    // folder cannot be written.
     bool open();
+    // The temporary file's name, for a writer that opens files by name; empty
+    // before open() and after commit().
+    const std::string& temporaryPath() const { return temp_; }
     // The temporary file's descriptor, for the caller to write to; -1 before
     // open() and after commit().
     int fd() const { return fd_; }

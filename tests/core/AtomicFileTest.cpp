@@ -63,6 +63,19 @@ TEST(AtomicFile, ReplacesWholeFollowsLinksAndKeepsPermissions) {
     EXPECT_EQ(error, "it is a folder");
     EXPECT_TRUE(std::filesystem::is_directory(temp.file("folder")));
 
+    // Nor is a pipe or a device: a file in their place would break whatever
+    // reads the pipe, and as root a link to /dev/null would turn the system's
+    // /dev/null into a plain file.
+    ASSERT_EQ(::mkfifo(temp.file("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/null", temp.file("to-null").c_str()), 0);
+    for (const char* name : {"pipe", "to-null"}) {
+        EXPECT_FALSE(AtomicFile::Replace(temp.file(name), "x", 0666, error)) << name;
+        EXPECT_EQ(error, "not a regular file") << name;
+    }
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
+
     // A folder that does not exist: a failure with the reason.
     EXPECT_FALSE(AtomicFile::Replace(temp.file("no/such/file"), "x", 0666, error));
     EXPECT_EQ(error, "No such file or directory");
@@ -71,7 +84,7 @@ TEST(AtomicFile, ReplacesWholeFollowsLinksAndKeepsPermissions) {
     int entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
         entries += entry.path().filename().string()[0] == '.' ? 100 : 1;
-    EXPECT_EQ(entries, 8) << "a temporary file was left behind";
+    EXPECT_EQ(entries, 10) << "a temporary file was left behind";
 }
 
 TEST(AtomicFile, NothingIsReplacedWhenTheCallerGivesUp) {

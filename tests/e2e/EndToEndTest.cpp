@@ -547,6 +547,36 @@ TEST(VexaStart, PrintsOneBlankPageToPdfWithoutAWindow) {
     std::filesystem::remove_all(dir);
 }
 
+// A PDF that cannot be written is a failed print run, not a silent success.
+TEST(VexaStart, APdfThatCannotBeWrittenEndsNonZeroWithItsMessage) {
+    XSession x;
+    ASSERT_TRUE(x.ok());
+    char pattern[] = "/tmp/vexa-e2e-pdf-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string doc = dir + "/doc.vexa";
+    std::ofstream(doc) << "";
+    VexaProcess app(x.displayName(), {"-pt", doc, "PDF file", "PDF", "/dev/full"});
+    // The message box waits for the user.
+    Window box = 0;
+    ASSERT_TRUE(XSession::waitFor(
+        [&] {
+            const auto windows = x.windowsOf(app.pid());
+            if (!windows.empty()) box = windows.front();
+            return box != 0 || app.waitExit(0ms).has_value();
+        },
+        20s));
+    if (box) {
+        std::this_thread::sleep_for(300ms);
+        x.focus(box);
+        x.key(XK_Return);
+    }
+    const auto status = app.waitExit(10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 1);
+    EXPECT_NE(app.standardError().find("Printing to /dev/full failed."), std::string::npos) << app.standardError();
+    std::filesystem::remove_all(dir);
+}
+
 TEST(VexaStart, NoDisplayIsOneClearLine) {
     struct Case {
         const char* name;

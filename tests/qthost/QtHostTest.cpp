@@ -4,12 +4,15 @@
 
 #include "gdi/DeviceContext.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -50,6 +53,52 @@ TEST(QtHostPrinting, UnwritablePdfFileFailsNamingIt) {
     ASSERT_TRUE(Host().printSetup(nullptr, job));
     EXPECT_FALSE(Host().printPages(job, [](DeviceContext&, int) {}));
     EXPECT_EQ(job.error, "Printing to /nonexistent-folder/out.pdf failed.");
+}
+
+// Prints one blank page to the PDF file `path`; the job's error, empty when
+// it printed.
+std::string PrintPdf(const std::string& path) {
+    PrintJob job;
+    job.showDialog = false;
+    job.driverName = "PDF";
+    job.portName = path;
+    if (!Host().printSetup(nullptr, job)) return job.error;
+    const bool printed = Host().printPages(job, [](DeviceContext&, int) {});
+    EXPECT_EQ(printed, job.error.empty());
+    return printed ? std::string() : job.error;
+}
+
+std::string Contents(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(unreadable)");
+}
+
+// A PDF writer that cannot write all of the file fails the print, and an
+// earlier file of that name stays as it was: a device that is always full,
+// and a file that may grow only so far (as on a full disk).
+TEST(QtHostPrinting, APdfThatCannotBeWrittenWholeFailsAndKeepsTheOldFile) {
+    EXPECT_EQ(PrintPdf("/dev/full"), "Printing to /dev/full failed.");
+
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("out.pdf").toStdString();
+    ASSERT_EQ(PrintPdf(path), "");
+    const std::string whole = Contents(path);
+    ASSERT_NE(whole.find("%%EOF"), std::string::npos);
+
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = whole.size() / 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = PrintPdf(path);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(error, "Printing to " + path + " failed.");
+    EXPECT_EQ(Contents(path), whole);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"out.pdf"})
+        << "a temporary file was left behind";
 }
 
 TEST(QtHostPrinting, UnknownPrinterIsRefusedWithItsName) {
