@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     program.app->SaveStdProfileSettings();
     SettingsStore saved(program.app->settings().path());
-    FUZZ_CHECK(saved.load(), "the settings read back");
+    FUZZ_CHECK(saved.load() == SettingsStore::FileState::Read, "the settings read back");
     FUZZ_CHECK(saved.get("Recent File List", "File1") == document->GetPathName(),
                "the recent file comes back as it was written");
     ::unlink(path.c_str());

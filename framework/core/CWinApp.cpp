@@ -81,7 +81,12 @@ void CWinApp::SetRegistryKey(const char* key) {
 }
 
 void CWinApp::LoadStdProfileSettings(UINT maxRecent) {
-    settings_.load();
+    settingsState_ = settings_.load();
+    if (settingsState_ == SettingsStore::FileState::Unreadable) {
+        std::fprintf(stderr,
+                     "%s: cannot read the settings file %s: %s; it is left as it is, and nothing is saved to it\n",
+                     m_pszAppName.c_str(), settings_.path().c_str(), settings_.why().c_str());
+    }
     recent_ = std::make_unique<RecentFileList>(static_cast<int>(maxRecent));
     recent_->read(settings_, kRecentSection, kRecentEntry);
     m_nPreviewPages = settings_.getInt(kSettingsSection, kPreviewPages, 0);
@@ -91,7 +96,35 @@ void CWinApp::SaveStdProfileSettings() {
     if (settings_.path().empty()) return;
     if (recent_) recent_->write(settings_, kRecentSection, kRecentEntry);
     if (m_nPreviewPages != 0) settings_.set(kSettingsSection, kPreviewPages, std::to_string(m_nPreviewPages));
-    if (!settings_.save()) AfxTrace("settings were not saved to %s\n", settings_.path().c_str());
+    writeSettings();
+}
+
+bool CWinApp::writeSettings() {
+    using FileState = SettingsStore::FileState;
+    // The user's file is never written over unread: one that could not be
+    // read stays as it is, one that was read only in part is kept aside.
+    if (settingsState_ == FileState::Unreadable) return false;
+    if (settingsState_ == FileState::Damaged) {
+        const auto aside = settings_.moveAside();
+        if (!aside) {
+            std::fprintf(
+                stderr,
+                "%s: the settings file %s could not be read whole and cannot be moved aside: %s; it is left as it is\n",
+                m_pszAppName.c_str(), settings_.path().c_str(), settings_.why().c_str());
+            settingsState_ = FileState::Unreadable;
+            return false;
+        }
+        std::fprintf(stderr, "%s: the settings file %s could not be read whole; it is kept as %s\n",
+                     m_pszAppName.c_str(), settings_.path().c_str(), aside->c_str());
+        settingsState_ = FileState::Missing;
+    }
+    if (!settings_.save()) {
+        std::fprintf(stderr, "%s: cannot save the settings to %s: %s\n", m_pszAppName.c_str(), settings_.path().c_str(),
+                     settings_.why().c_str());
+        return false;
+    }
+    settingsState_ = FileState::Read;
+    return true;
 }
 
 void CWinApp::AddToRecentFileList(const std::string& path) {

@@ -43,6 +43,8 @@ public:
     // Reads the recent-file list (maxRecent entries) and "PreviewPages".
     void LoadStdProfileSettings(UINT maxRecent = 4);
     // Writes them back (called by ExitInstance unless settings were removed).
+    // A settings file that could not be read is left as it is; one read only
+    // in part is first moved aside to <file>.bad.
     void SaveStdProfileSettings();
     SettingsStore& settings() { return settings_; }
     RecentFileList* recentFiles() { return recent_.get(); }
@@ -78,7 +80,12 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Writes the settings file unless that would lose what could not be read
+    // of it; says on standard error what it did instead. True when written.
+    bool writeSettings();
+
     SettingsStore settings_;
+    SettingsStore::FileState settingsState_ = SettingsStore::FileState::Missing;
     std::unique_ptr<RecentFileList> recent_;
     std::unique_ptr<CSingleDocTemplate> template_;
     bool unregisterQuietly_ = false;  // "Embedding": no message box

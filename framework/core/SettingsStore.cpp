@@ -36,27 +36,25 @@ std::string configHome() {
     return std::string(home) + "/.config";
 }
 
-bool validUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        if (c < 0x80)
-            extra = 0;
-        else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
-            extra = 1;
-        else if ((c & 0xF0) == 0xE0)
-            extra = 2;
-        else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
-            extra = 3;
-        else
-            return false;
-        if (i + static_cast<std::size_t>(extra) >= s.size() && extra > 0) return false;
-        for (int k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return true;
+// The length of the UTF-8 sequence starting at s[i], or 0 when the bytes
+// there are not one (a stray continuation byte, an overlong or cut-off form).
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t extra;
+    if (c < 0x80)
+        return 1;
+    else if (c >= 0xC2 && c <= 0xDF)
+        extra = 1;
+    else if (c >= 0xE0 && c <= 0xEF)
+        extra = 2;
+    else if (c >= 0xF0 && c <= 0xF4)
+        extra = 3;
+    else
+        return 0;
+    if (i + extra >= s.size()) return 0;
+    for (std::size_t k = 1; k <= extra; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    return extra + 1;
 }
 
 std::string_view trim(std::string_view s) {
@@ -67,27 +65,46 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Values are kept on one line: backslash, line breaks and a leading or
-// trailing blank are escaped.
+// Values are kept on one line of UTF-8 text: backslash, line breaks, tabs,
+// a leading or trailing blank, control characters and bytes that are not
+// part of a UTF-8 sequence are escaped, so any value reads back as written.
 std::string escape(const std::string& value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
-    for (std::size_t i = 0; i < value.size(); ++i) {
+    for (std::size_t i = 0; i < value.size();) {
         const char c = value[i];
+        const auto byte = static_cast<unsigned char>(c);
         const bool edge = i == 0 || i + 1 == value.size();
-        if (c == '\\')
+        const std::size_t length = utf8Length(value, i);
+        if (c == '\\') {
             out += "\\\\";
-        else if (c == '\n')
+        } else if (c == '\n') {
             out += "\\n";
-        else if (c == '\r')
+        } else if (c == '\r') {
             out += "\\r";
-        else if (c == '\t')
+        } else if (c == '\t') {
             out += "\\t";
-        else if (c == ' ' && edge)
+        } else if (c == ' ' && edge) {
             out += "\\s";
-        else
-            out += c;
+        } else if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out.append(value, i, length);
+            i += length;
+            continue;
+        }
+        ++i;
     }
     return out;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
 }
 
 bool unescape(std::string_view in, std::string& out) {
@@ -104,6 +121,14 @@ bool unescape(std::string_view in, std::string& out) {
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
         case 's': out += ' '; break;
+        case 'x': {
+            const int high = i + 1 < in.size() ? hexDigit(in[i + 1]) : -1;
+            const int low = i + 2 < in.size() ? hexDigit(in[i + 2]) : -1;
+            if (high < 0 || low < 0) return false;
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+            break;
+        }
         default: return false;
         }
     }
@@ -113,7 +138,11 @@ bool unescape(std::string_view in, std::string& out) {
 bool makeFolders(const std::string& folder) {
     if (folder.empty() || folder == "/" || folder == ".") return true;
     struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        errno = ENOTDIR;
+        return false;
+    }
     if (!makeFolders(paths::FolderOf(folder))) return false;
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
@@ -124,18 +153,28 @@ std::string SettingsStore::pathFor(const std::string& registryKey, const std::st
     return configHome() + "/" + pathComponent(registryKey) + "/" + pathComponent(appName) + ".ini";
 }
 
-bool SettingsStore::load() {
+SettingsStore::FileState SettingsStore::load() {
     sections_.clear();
-    if (path_.empty()) return false;
+    why_.clear();
+    if (path_.empty()) return FileState::Missing;
     const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) AfxTrace("settings: cannot read %s: %s\n", path_.c_str(), std::strerror(errno));
-        return false;
+        // No file, or a plain file where a folder on the way should be:
+        // either way there is nothing to read and nothing to keep.
+        if (errno == ENOENT || errno == ENOTDIR) return FileState::Missing;
+        why_ = std::strerror(errno);
+        return FileState::Unreadable;
     }
     struct stat st {};
     std::string text;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kMaxFileSize;
-    if (ok) {
+    bool readable = ::fstat(fd, &st) == 0;
+    if (!readable) why_ = std::strerror(errno);
+    if (readable && !S_ISREG(st.st_mode)) {
+        readable = false;
+        why_ = S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file";
+    }
+    bool whole = readable && static_cast<std::size_t>(st.st_size) <= kMaxFileSize;
+    if (whole) {
         // Read at most one byte past the limit: a file that grew meanwhile is
         // still refused without reading it all.
         text.resize(kMaxFileSize + 1);
@@ -143,21 +182,27 @@ bool SettingsStore::load() {
         while (got < text.size()) {
             const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) ok = false;
+            if (n < 0) {
+                readable = whole = false;
+                why_ = std::strerror(errno);
+            }
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
         text.resize(got);
-        ok = ok && got <= kMaxFileSize;
+        whole = whole && got <= kMaxFileSize;
     }
     ::close(fd);
-    if (ok) ok = text.find('\0') == std::string::npos && validUtf8(text);
+    if (!readable) return FileState::Unreadable;
+    // A huge or binary file is no settings file: none of it is read.
+    if (!whole || text.find('\0') != std::string::npos) return FileState::Damaged;
 
-    std::map<std::string, std::map<std::string, std::string>> parsed;
+    bool damaged = false;
     std::string section;
     bool inSection = false;
-    std::size_t start = 0;
-    while (ok && start < text.size()) {
+    // A byte order mark, as some editors write, is no part of the first line.
+    std::size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string_view line(text.data() + start, end - start);
@@ -166,33 +211,49 @@ bool SettingsStore::load() {
         line = trim(line);
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {
-            ok = line.size() >= 2 && line.back() == ']';
-            section = std::string(trim(line.substr(1, line.size() - 2)));
-            inSection = true;
+            // Values under a header that cannot be read belong to no known
+            // section: they are left out with it.
+            inSection = line.size() >= 2 && line.back() == ']';
+            damaged = damaged || !inSection;
+            if (inSection) section = std::string(trim(line.substr(1, line.size() - 2)));
             continue;
         }
         const auto eq = line.find('=');
         const std::string_view name = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(0, eq));
         std::string value;
-        ok = inSection && !name.empty() && unescape(trim(line.substr(eq + 1)), value);
-        if (ok) parsed[section][std::string(name)] = value;
+        if (inSection && !name.empty() && unescape(trim(line.substr(eq + 1)), value))
+            sections_[section][std::string(name)] = value;
+        else
+            damaged = true;
     }
-    if (!ok) {
-        // Said in every build: the user's settings are being set aside.
-        std::fprintf(stderr, "%s: %s is not a settings file; starting with defaults\n", program_invocation_short_name,
-                     path_.c_str());
-        std::fflush(stderr);
-        return false;
-    }
-    sections_ = std::move(parsed);
-    return true;
+    return damaged ? FileState::Damaged : FileState::Read;
 }
 
-bool SettingsStore::save() const {
+std::optional<std::string> SettingsStore::moveAside() {
+    const std::string file = paths::FollowLinks(path_);
+    for (int number = 1; number < 100; ++number) {
+        std::string aside = file + ".bad";
+        if (number > 1) aside.append(".").append(std::to_string(number));
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        // A file system without the no-replace rename: look first.
+        if (errno == EINVAL) {
+            struct stat st {};
+            if (::lstat(aside.c_str(), &st) == 0) continue;
+            if (::rename(file.c_str(), aside.c_str()) == 0) return aside;
+        }
+        why_ = std::strerror(errno);
+        return std::nullopt;
+    }
+    why_ = "too many files of that name";
+    return std::nullopt;
+}
+
+bool SettingsStore::save() {
     if (path_.empty()) return false;
-    const std::string folder = paths::FolderOf(path_);
+    const std::string folder = paths::FolderOf(paths::FollowLinks(path_));
     if (!makeFolders(folder)) {
-        AfxTrace("settings: cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
+        why_ = std::strerror(errno);
         return false;
     }
     std::string text;
@@ -204,12 +265,7 @@ bool SettingsStore::save() const {
         text += "\n";
     }
     // Private to the user, like the rest of the folder.
-    std::string error;
-    if (!AtomicFile::Replace(path_, text, 0600, error)) {
-        AfxTrace("settings: cannot write %s: %s\n", path_.c_str(), error.c_str());
-        return false;
-    }
-    return true;
+    return AtomicFile::Replace(path_, text, 0600, why_);
 }
 
 bool SettingsStore::removeFileAndEmptyFolder() const {

@@ -1,7 +1,9 @@
 #pragma once
 // The per-user settings file: an INI file of sections and named values,
-// read at start and written back atomically. A file that is corrupt, binary,
-// huge or unreadable reads as empty; nothing here ever throws for bad input.
+// read at start and written back atomically. Every value that can be set
+// reads back the same: bytes that are not UTF-8 text are written as \xHH. A
+// line that cannot be read costs only that line; nothing here ever throws
+// for bad input.
 #include <map>
 #include <optional>
 #include <string>
@@ -14,12 +16,25 @@ public:
     explicit SettingsStore(std::string path = {}) : path_(std::move(path)) {}
     const std::string& path() const { return path_; }
 
-    // Replaces the contents by the file's; false (and empty) when it could
-    // not be read or was not a settings file.
-    bool load();
+    enum class FileState {
+        Missing,     // there is no file: nothing read
+        Read,        // every line was read
+        Damaged,     // some lines, or all of a binary or huge file, could not be read; the rest was
+        Unreadable,  // the file is there but could not be read at all (why() says why)
+    };
+    // Replaces the contents by what can be read of the file.
+    FileState load();
+    // Why the file could not be read, or why the last save or move failed.
+    const std::string& why() const { return why_; }
+    // Renames the file (the one a link names, when it is a link) to the first
+    // free name of <file>.bad, <file>.bad.2, ... so that a save does not
+    // write over lines that could not be read. The new name, or nothing (with
+    // why() set) when it could not be moved.
+    std::optional<std::string> moveAside();
     // Writes everything to a temporary file beside the target and renames it
-    // over; false when the folder cannot be written (the old file stays).
-    bool save() const;
+    // over (through a link); false, with why() set, when it cannot be written
+    // (the old file stays).
+    bool save();
     // Removes the file, and its folder when that is left empty.
     bool removeFileAndEmptyFolder() const;
 
@@ -33,5 +48,6 @@ public:
 
 private:
     std::string path_;
+    std::string why_;
     std::map<std::string, std::map<std::string, std::string>> sections_;
 };

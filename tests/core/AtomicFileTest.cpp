@@ -111,7 +111,7 @@ TEST(AtomicFile, SettingsAreSavedThroughALinkAndStayPrivateWhenNew) {
     EXPECT_TRUE(IsLink(link));
     EXPECT_EQ(ModeOf(real) & 077, 0u);
     SettingsStore again(link);
-    ASSERT_TRUE(again.load());
+    ASSERT_EQ(again.load(), SettingsStore::FileState::Read);
     EXPECT_EQ(again.getInt("Settings", "PreviewPages", 0), 3);
 }
 

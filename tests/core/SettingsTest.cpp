@@ -23,8 +23,19 @@ protected:
     }
     SettingsStore Saved() {
         SettingsStore store(SettingsPath());
-        EXPECT_TRUE(store.load()) << ReadFile(SettingsPath());
+        EXPECT_EQ(store.load(), SettingsStore::FileState::Read) << ReadFile(SettingsPath());
         return store;
+    }
+    // Starts the program (opening `file`, if given) and ends it; what it wrote
+    // on standard error.
+    std::string StartAndExit(const std::string& file = {}) {
+        app = std::make_unique<TestApp>();
+        testing::internal::CaptureStderr();
+        const BOOL started = file.empty() ? Start() : Start({file});
+        app->ExitInstance();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(started) << errors;
+        return errors;
     }
 };
 
@@ -84,33 +95,118 @@ TEST_F(SettingsTest, PathsWithLineBreaksAndBlanksSurviveTheRoundTrip) {
     EXPECT_EQ(Saved().get("Recent File List", "File1"), odd);
 }
 
-TEST_F(SettingsTest, ABadSettingsFileStartsWithDefaultsAndIsReplacedByAValidOne) {
-    static constexpr char kBinary[] = "[Recent File List]\nFile1=/x\0\x01\x02";
+TEST(SettingsValues, EveryValueReadsBackAsWritten) {
+    TempDir temp;
+    std::string everyByte;
+    for (int c = 1; c < 256; ++c)
+        everyByte += static_cast<char>(c);
+    const std::string values[] = {
+        "/tmp/bad\xff.vx",      "\xc3",  "\xc3(", "\xed\xa0\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+        std::string("a\0b", 3), "\\x41", " \t",   "=[x]=",        everyByte,
+    };
+    SettingsStore store(temp.file("vexa.ini"));
+    for (size_t i = 0; i < std::size(values); ++i)
+        store.set("Values", "Value" + std::to_string(i), values[i]);
+    ASSERT_TRUE(store.save()) << store.why();
+    SettingsStore again(temp.file("vexa.ini"));
+    ASSERT_EQ(again.load(), SettingsStore::FileState::Read) << ReadFile(temp.file("vexa.ini"));
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(again.get("Values", "Value" + std::to_string(i)), values[i]) << "value " << i;
+}
+
+// A file name that is not UTF-8 text is remembered like any other, and the
+// settings around it survive the next start and exit.
+TEST_F(SettingsTest, AFileNameThatIsNotUtf8KeepsTheSettings) {
+    const std::string odd = MakeFile("bad\xff.vx");
+    WriteSettings("[Settings]\nPreviewPages=2\n");
+    EXPECT_EQ(StartAndExit(odd), "");
+    EXPECT_EQ(StartAndExit(), "");
+    EXPECT_EQ(app->recentFiles()->files(), std::vector<std::string>{odd});
+    EXPECT_EQ(app->m_nPreviewPages, 2);
+    EXPECT_EQ(Saved().get("Recent File List", "File1"), odd);
+}
+
+// A settings file that could be read only in part: what could be read is
+// used, and before a new file is written the old one is kept beside it as
+// vexa.ini.bad, byte for byte, with one line on standard error.
+TEST_F(SettingsTest, ASettingsFileReadOnlyInPartIsKeptAsBad) {
     const struct {
         const char* name;
         std::string text;
+        std::vector<std::string> recent;  // read from it
     } rows[] = {
-        {"binary", std::string(kBinary, sizeof kBinary - 1)},
-        {"not utf-8", "[Recent File List]\nFile1=/x\xff\xfe\n"},
-        {"no section", "File1=/x\n"},
-        {"garbage line", "[Recent File List]\nthis is not a setting\nFile1=/x\n"},
-        {"bad escape", "[Recent File List]\nFile1=/x\\q\n"},
+        {"binary", std::string("[Recent File List]\nFile1=/x\0\x01\x02", 30), {}},
+        {"no section", "File1=/x\n", {}},
+        {"garbage line", "[Recent File List]\nthis is not a setting\nFile1=/x\n", {"/x"}},
+        {"bad escape", "[Recent File List]\nFile1=/x\\q\nFile2=/y\n", {"/y"}},
+        {"broken header", "[Recent File List\nFile1=/x\n[Recent File List]\nFile2=/y\n", {"/y"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(std::filesystem::path(SettingsPath()).parent_path());
         WriteSettings(row.text);
-        app = std::make_unique<TestApp>();
         const std::string file = MakeFile("doc.vx");
-        testing::internal::CaptureStderr();
-        const BOOL started = Start({file});
-        const std::string said = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(started);
-        EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " + SettingsPath()
-                            + " is not a settings file; starting with defaults\n");
-        EXPECT_EQ(app->recentFiles()->files(), std::vector<std::string>{file});
-        app->ExitInstance();
+        const std::string errors = StartAndExit(file);
+        std::vector<std::string> recent{file};
+        recent.insert(recent.end(), row.recent.begin(), row.recent.end());
+        EXPECT_EQ(app->recentFiles()->files(), recent);
+        EXPECT_EQ(ReadFile(SettingsPath() + ".bad"), row.text);
+        EXPECT_EQ(errors, "vexa: the settings file " + SettingsPath() + " could not be read whole; it is kept as "
+                              + SettingsPath() + ".bad\n");
         EXPECT_EQ(Saved().get("Recent File List", "File1"), file);
     }
+    // An earlier .bad file is kept too.
+    WriteSettings("garbage\n");
+    StartAndExit();
+    EXPECT_EQ(ReadFile(SettingsPath() + ".bad.2"), "garbage\n");
+    EXPECT_EQ(ReadFile(SettingsPath() + ".bad"), rows[std::size(rows) - 1].text);
+}
+
+// One that cannot be read at all is left as it is: nothing is written over
+// it at the end, and standard error says so once.
+TEST_F(SettingsTest, AnUnreadableSettingsFileIsLeftAsItIs) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    WriteSettings("[Recent File List]\nFile1=/x\n");
+    ::chmod(SettingsPath().c_str(), 0);
+    const std::string errors = StartAndExit(MakeFile("doc.vx"));
+    ::chmod(SettingsPath().c_str(), 0600);
+    EXPECT_EQ(ReadFile(SettingsPath()), "[Recent File List]\nFile1=/x\n");
+    EXPECT_EQ(errors, "vexa: cannot read the settings file " + SettingsPath()
+                          + ": Permission denied; it is left as it is, and nothing is saved to it\n");
+}
+
+TEST_F(SettingsTest, APipeInPlaceOfTheSettingsFileIsLeftAsItIs) {
+    std::filesystem::create_directories(std::filesystem::path(SettingsPath()).parent_path());
+    ASSERT_EQ(::mkfifo(SettingsPath().c_str(), 0600), 0);
+    const std::string errors = StartAndExit(MakeFile("doc.vx"));
+    EXPECT_TRUE(std::filesystem::is_fifo(SettingsPath()));
+    EXPECT_EQ(errors, "vexa: cannot read the settings file " + SettingsPath()
+                          + ": not a regular file; it is left as it is, and nothing is saved to it\n");
+}
+
+// Settings kept elsewhere through a link are saved through it; a link whose
+// file cannot be written stays, and standard error says why.
+TEST_F(SettingsTest, ALinkedSettingsFileIsSavedThroughTheLink) {
+    std::filesystem::create_directories(std::filesystem::path(SettingsPath()).parent_path());
+    const std::string dotfiles = temp.file("dotfiles");
+    std::filesystem::create_directory(dotfiles);
+    WriteFile(dotfiles + "/vexa.ini", "[Settings]\nPreviewPages=2\n");
+    std::filesystem::create_symlink(dotfiles + "/vexa.ini", SettingsPath());
+    const std::string file = MakeFile("doc.vx");
+    EXPECT_EQ(StartAndExit(file), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(SettingsPath()));
+    SettingsStore saved(dotfiles + "/vexa.ini");
+    ASSERT_EQ(saved.load(), SettingsStore::FileState::Read);
+    EXPECT_EQ(saved.get("Recent File List", "File1"), file);
+    EXPECT_EQ(saved.get("Settings", "PreviewPages"), "2");
+
+    // The link names a file inside a plain file: it cannot be written.
+    const std::string plain = MakeFile("plain");
+    std::filesystem::remove(SettingsPath());
+    std::filesystem::create_symlink(plain + "/vexa.ini", SettingsPath());
+    EXPECT_EQ(StartAndExit(file), "vexa: cannot save the settings to " + SettingsPath() + ": Not a directory\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(SettingsPath()));
+    EXPECT_EQ(ReadFile(plain), "");
 }
 
 TEST_F(SettingsTest, AHugeSettingsFileIsNotRead) {
