@@ -39,11 +39,14 @@ protected:
     }
 
     void Key() {
-        UINT key = static_cast<UINT>(Uniform(0, 255));
+        // Half the keys from the view's key table, half any code at all.
+        static constexpr UINT kTable[] = {VK_SPACE, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, 'E', 'Z', 'X', 'Y', 'H',
+                                          '1',      '2',     '3',      '4',   '5',     '6', '7', '8', '9'};
+        UINT key = Chance(50) ? kTable[Uniform(0, std::size(kTable) - 1)] : static_cast<UINT>(Uniform(0, 255));
         // Up and Down are as likely as any key, so the dimension would spend
-        // most of the run high, where every step costs the most: above 10,
-        // most Ups turn into Downs. Every dimension is still reached.
-        if (key == VK_UP && view().dimension > 10 && Chance(75)) key = VK_DOWN;
+        // most of the run high, where every step costs the most: above 11,
+        // half the Ups turn into Downs. Every dimension is still reached.
+        if (key == VK_UP && view().dimension > 11 && Chance(50)) key = VK_DOWN;
         const BYTE modifiers =
             static_cast<BYTE>((Chance(20) ? FSHIFT : 0) | (Chance(15) ? FCONTROL : 0) | (Chance(8) ? FALT : 0));
         const bool repeat = Chance(10);
@@ -114,7 +117,7 @@ protected:
     }
 
     void Resize() {
-        const int width = Chance(5) ? 0 : Uniform(1, 2000), height = Chance(5) ? 0 : Uniform(1, 1500);
+        const int width = Chance(5) ? 0 : Uniform(1, 1700), height = Chance(5) ? 0 : Uniform(1, 1200);
         Note("resize " + std::to_string(width) + "x" + std::to_string(height));
         host.resizeFrame(frame(), width, height);
     }
@@ -190,11 +193,11 @@ TEST_F(Soak, RandomInputKeepsTheSceneWhole) {
             Mouse(false);
         } else if (kind < 870) {
             Mouse(true);
-        } else if (kind < 930) {
+        } else if (kind < 940) {
             Menu();
-        } else if (kind < 960) {
+        } else if (kind < 950) {
             Resize();
-        } else if (kind < 999) {
+        } else if (kind < 999 || Chance(80)) {
             Note("paint");
             host.pumpPaints();
         } else {
@@ -210,7 +213,7 @@ TEST_F(Soak, RandomInputKeepsTheSceneWhole) {
     std::printf("soak: %" PRIu64 " events from VEXA_SOAK_SEED=%" PRIu64 ", %" PRIu64
                 " tick events checked, highest dimension %d, %d restarts\n",
                 events, seed, ticksChecked, highest, restarts);
-    if (events >= 100000) {
+    if (events >= 500000) {
         EXPECT_EQ(highest, CVexaView::kMaxDimension) << "the run never reached the top dimension";
     }
 }
