@@ -249,6 +249,23 @@ void HeadlessHost::keyDown(UINT virtualKey, BYTE modifiers, bool repeat) {
     deliver(target, message, virtualKey, MAKELPARAM(1, repeat ? KF_REPEAT : 0), modifiers);
 }
 
+void HeadlessHost::keyUp(UINT virtualKey, BYTE modifiers) {
+    if (!focus_) return;
+    deliver(focus_, (modifiers & FALT) ? WM_SYSKEYUP : WM_KEYUP, virtualKey, MAKELPARAM(1, 0xC000), modifiers);
+}
+
+void HeadlessHost::resizeFrame(CWnd& frame, int width, int height) {
+    sizeNewWindows();
+    if (!exists(frame)) return;
+    frame.hostResized(badge(), width, height);
+    for (CWnd* wnd : std::vector<CWnd*>(creationOrder_)) {
+        const Window* record = window(*wnd);
+        if (!record || record->parent != &frame) continue;
+        if (record->kind == WindowKind::View) wnd->hostResized(badge(), width, std::max(0, height - statusBarHeight));
+        if (record->kind == WindowKind::StatusBar) wnd->hostResized(badge(), width, statusBarHeight);
+    }
+}
+
 void HeadlessHost::click(CWnd& wnd, CPoint point, UINT keyFlags) {
     sizeNewWindows();
     if (!exists(wnd)) return;

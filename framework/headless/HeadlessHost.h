@@ -80,6 +80,9 @@ public:
     int frameWidth = 1600, frameHeight = 1100;
     int viewWidth = 1600, viewHeight = 1080;
     int statusBarHeight = 20;
+    // Resizes the frame and, inside it, its views (less the status bar), as
+    // the user dragging the frame's border does.
+    void resizeFrame(CWnd& frame, int width, int height);
 
     // --- the clock ---
     std::uint64_t now() const { return now_; }
@@ -93,6 +96,7 @@ public:
     // To the focused window; with FALT a system key. In a dialog, Escape is
     // the cancel command and Enter the OK command.
     void keyDown(UINT virtualKey, BYTE modifiers = 0, bool repeat = false);
+    void keyUp(UINT virtualKey, BYTE modifiers = 0);
     // Down and up at `point`; the window gets the focus first.
     void click(CWnd& wnd, CPoint point, UINT keyFlags = 0);
     // The window system's sequence: down, up, double click, up.
