@@ -49,7 +49,17 @@ QIcon iconOf(const std::vector<std::string>& pictures) {
 }  // namespace
 
 FrameWidget::FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& info, const KeyTranslator& keys)
-    : HostedWidget(wnd, badge), keys_(keys) {
+    : HostedWidget(wnd, badge),
+      keys_(keys),
+      repeats_(
+          // A held repeat goes only where keys still go: the window may have
+          // gone, or the focus moved, before the event loop came round.
+          [this](const MSG& msg) {
+              if (wnd_ && msg.hwnd == keyTarget()) DeliverMessage(msg);
+          },
+          [this](std::function<void()> task) {
+              QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+          }) {
     setWindowTitle(QString::fromStdString(info.title));
     if (!info.icon.empty()) setWindowIcon(iconOf(info.icon));
     if (info.menu) buildMenu(*info.menu);
@@ -189,7 +199,7 @@ bool FrameWidget::routeKeyEvent(QObject* receiver, QKeyEvent* event) {
         if (vk == 0) return false;
         if (isMenuMnemonic(*event, vk)) {
             // The framework sees the system key, then Qt opens the menu.
-            if (auto msg = keys_.translate(*event, target)) DeliverMessage(*msg);
+            if (auto msg = keys_.translate(*event, target)) repeats_.key(*msg, false);
             return false;
         }
         // Taking the override makes Qt deliver a plain key press instead of
@@ -199,7 +209,7 @@ bool FrameWidget::routeKeyEvent(QObject* receiver, QKeyEvent* event) {
     }
     auto msg = keys_.translate(*event, target);
     if (!msg) return false;
-    DeliverMessage(*msg);
+    repeats_.key(*msg, event->type() == QEvent::KeyPress && event->isAutoRepeat());
     event->accept();
     return true;
 }

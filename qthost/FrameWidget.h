@@ -3,6 +3,7 @@
 // resource, the view and the status bar; turns menu use, close requests and
 // keys into the framework's messages.
 #include "HostedWidget.h"
+#include "KeyRepeatMerger.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -46,6 +47,7 @@ private:
     bool isMenuMnemonic(const QKeyEvent& event, UINT virtualKey) const;
 
     const KeyTranslator& keys_;
+    KeyRepeatMerger repeats_;
     QPointer<QWidget> view_;
     bool watchingExposes_ = false;
     QString mnemonics_;  // upper-case mnemonic letters of the menu bar's popups

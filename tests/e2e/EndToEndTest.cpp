@@ -232,6 +232,43 @@ TEST_F(VexaWindow, KeysChangeThePicture) {
     }
 }
 
+// A held key at the top dimension, zoomed in so far that the cube covers the
+// window: the key repeats faster than those frames can be drawn. Repeats that
+// pile up meanwhile are one press, so once the key is let go the window
+// answers the next key at once instead of working off every queued repeat.
+TEST_F(VexaWindow, AHeldKeyAtTheTopDimensionLeavesTheWindowAnswering) {
+    Start();
+    for (int n = 2; n < 14; ++n)
+        Press(XK_Up);
+    for (int zoom = 0; zoom < 5; ++zoom)
+        Press(XK_z);
+    SteadyShot(1s);
+    // The status line, which every frame draws last.
+    const auto statusLine = [&](const WindowImage& image) {
+        std::vector<uint32_t> pixels;
+        for (int vy = 50; vy < 70; ++vy)
+            for (int vx = 0; vx < 250; ++vx)
+                pixels.push_back(image.at(originX + vx, originY + vy));
+        return pixels;
+    };
+    const std::vector<uint32_t> atFourteen = statusLine(x.grab(frame));
+    // 1 hides and shows the cube, and each press draws the whole frame.
+    x.focus(frame);
+    x.hold(XK_1);
+    std::this_thread::sleep_for(3s);
+    x.release(XK_1);
+    // Down to 13: the status line changes as soon as the key is handled.
+    const auto pressed = std::chrono::steady_clock::now();
+    x.key(XK_Down);
+    const bool answered = XSession::waitFor([&] { return statusLine(x.grab(frame)) != atFourteen; }, 60s);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
+    std::printf("after holding 1 for 3 s at n = 14 zoomed in 5 times, the next key showed after %.0f ms\n", ms);
+    ASSERT_TRUE(answered) << "the window did not answer the next key within 60 s";
+    // Generous for a loaded machine; the repeats queued without merging take
+    // seconds to work off.
+    EXPECT_LT(ms, 2000);
+}
+
 TEST_F(VexaWindow, ClickAnimatesAndSecondClickStops) {
     Start();
     const WindowImage still = x.grab(frame);

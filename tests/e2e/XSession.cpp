@@ -172,6 +172,16 @@ void XSession::key(unsigned long keysym, std::vector<unsigned long> modifiers) {
     XSync(display_, False);
 }
 
+void XSession::hold(unsigned long keysym) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, CurrentTime);
+    XSync(display_, False);
+}
+
+void XSession::release(unsigned long keysym) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), False, CurrentTime);
+    XSync(display_, False);
+}
+
 void XSession::click(Window w, int x, int y, bool doubleClick) {
     int rootX = 0, rootY = 0;
     Window child;

@@ -37,6 +37,10 @@ public:
     void unfocus();
     // `keysym` with the given modifier keysyms held (XK_Control_L, XK_Shift_L, ...).
     void key(unsigned long keysym, std::vector<unsigned long> modifiers = {});
+    // Presses `keysym` and keeps it down (the server repeats it as a held
+    // key) until release().
+    void hold(unsigned long keysym);
+    void release(unsigned long keysym);
     // Left click at (x, y) inside window w; double = two clicks in quick succession.
     void click(Window w, int x, int y, bool doubleClick = false);
     void sync();
