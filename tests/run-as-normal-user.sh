@@ -16,7 +16,11 @@ filter=$2
 dir=$(mktemp -d /tmp/vexa-normal-user-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 cp "$program" "$dir/tests"
-suppressions=$(sed -n 's/.*suppressions=\([^:]*\).*/\1/p' <<<"${LSAN_OPTIONS:-}")
+suppressions=""
+IFS=: read -ra lsanOptions <<<"${LSAN_OPTIONS:-}"
+for option in "${lsanOptions[@]}"; do
+  case $option in suppressions=*) suppressions=${option#suppressions=} ;; esac
+done
 if [ -n "$suppressions" ]; then
   cp "$suppressions" "$dir/lsan.supp"
   export LSAN_OPTIONS="${LSAN_OPTIONS//$suppressions/$dir/lsan.supp}"

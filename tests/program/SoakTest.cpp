@@ -205,6 +205,14 @@ TEST_F(Soak, RandomInputKeepsTheSceneWhole) {
             host.menuCommand(ID_APP_EXIT);
         }
         if (!ok) return;
+        // The host keeps a record of every box, dialog and printed page for
+        // tests to look at; a million events would fill the memory with them.
+        host.messageBoxes.clear();
+        host.fileDialogs.clear();
+        host.openedUrls.clear();
+        host.printSetups.clear();
+        host.printJobs.clear();
+        host.modalDialogs.clear();
         // Closing the window (Exit, Alt+F4) ends the program: start it again.
         if (!app->m_pMainWnd) continue;
         if (!Invariants()) return;
