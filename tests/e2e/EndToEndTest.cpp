@@ -381,6 +381,13 @@ TEST_F(VexaWindow, ExitFromTheMenuEndsWithZero) {
 // trails of a turning, enlarged figure vanish there and stay elsewhere.
 TEST_F(VexaWindow, UncoveringErasesTrailsOutsideTheClearedArea) {
     Start();
+    // Right lowers every angle by 0.01: five presses make each at least 0.05
+    // a step in size, whatever the random start, so the turning axes sweep
+    // the whole window and leave trails everywhere.
+    for (int i = 0; i < 5; ++i) {
+        Press(XK_Right);
+        std::this_thread::sleep_for(50ms);
+    }
     for (int i = 0; i < 6; ++i) {
         Press(XK_z);
         std::this_thread::sleep_for(100ms);

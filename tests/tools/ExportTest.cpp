@@ -157,7 +157,10 @@ TEST(Export, UnwritableOrMissingFolderIsReported) {
 TEST(Export, InterruptLeavesNothingBehind) {
     ScratchFolder folder;
     PictureRun run{{"--dim", "8", "--frames", "1000000", folder / "out/"}};
+    // Interrupt only once the run is under way (its output folder exists, so
+    // its handler is in place): a loaded machine may take longer to start.
     run.signalAfterMs = 300;
+    run.signalWhenExists = folder / "out";
     run.run();
     EXPECT_EQ(run.status, 130);
     EXPECT_NE(run.err.find("interrupted"), std::string::npos) << run.err;
