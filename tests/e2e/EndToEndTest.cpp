@@ -529,24 +529,31 @@ TEST(VexaStart, NoFontIsOneLineAndTheProgramRuns) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(VexaStart, MissingFileEndsNonZeroWithItsMessage) {
-    XSession x;
-    ASSERT_TRUE(x.ok());
-    VexaProcess app(x.displayName(), {"/nonexistent/folder/cube.vexa"});
-    // The message box waits for the user.
+// A run that fails shows a message box, which waits for the user: answers
+// it with Return if it comes. False when neither a box nor the end of the
+// program came within `timeout`.
+bool AnswerMessageBox(XSession& x, VexaProcess& app, std::chrono::milliseconds timeout) {
     Window box = 0;
-    ASSERT_TRUE(XSession::waitFor(
+    const bool settled = XSession::waitFor(
         [&] {
             const auto windows = x.windowsOf(app.pid());
             if (!windows.empty()) box = windows.front();
             return box != 0 || app.waitExit(0ms).has_value();
         },
-        10s));
+        timeout);
     if (box) {
         std::this_thread::sleep_for(300ms);
         x.focus(box);
         x.key(XK_Return);
     }
+    return settled;
+}
+
+TEST(VexaStart, MissingFileEndsNonZeroWithItsMessage) {
+    XSession x;
+    ASSERT_TRUE(x.ok());
+    VexaProcess app(x.displayName(), {"/nonexistent/folder/cube.vexa"});
+    ASSERT_TRUE(AnswerMessageBox(x, app, 10s));
     const auto status = app.waitExit(10s);
     ASSERT_TRUE(status.has_value());
     EXPECT_NE(*status, 0);
@@ -600,20 +607,7 @@ TEST(VexaStart, APdfThatCannotBeWrittenEndsNonZeroWithItsMessage) {
     const std::string doc = dir + "/doc.vexa";
     std::ofstream(doc) << "";
     VexaProcess app(x.displayName(), {"-pt", doc, "PDF file", "PDF", "/dev/full"});
-    // The message box waits for the user.
-    Window box = 0;
-    ASSERT_TRUE(XSession::waitFor(
-        [&] {
-            const auto windows = x.windowsOf(app.pid());
-            if (!windows.empty()) box = windows.front();
-            return box != 0 || app.waitExit(0ms).has_value();
-        },
-        20s));
-    if (box) {
-        std::this_thread::sleep_for(300ms);
-        x.focus(box);
-        x.key(XK_Return);
-    }
+    ASSERT_TRUE(AnswerMessageBox(x, app, 20s));
     const auto status = app.waitExit(10s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 1);
