@@ -12,12 +12,8 @@ dims=("$@")
 
 work=$(mktemp -d)
 trap 'kill $vexa $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -dpi 96 -noreset -nolisten tcp 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-mkdir -m 700 "$work/runtime"
+. "$root/scripts/lib/private-xvfb.sh"
+start_private_xvfb "$work"
 
 for dim in "${dims[@]}"; do
   XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \

@@ -17,12 +17,9 @@ binary="${VEXA_BINARY:-${VEXA_BUILD_DIR:-$root/build}/vexa}"
 work=$(mktemp -d)
 vexa="" xvfb=""
 trap 'kill $vexa $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -dpi 96 -noreset -nolisten tcp 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-mkdir -m 700 "$work/runtime" "$work/bin"
+. "$root/scripts/lib/private-xvfb.sh"
+start_private_xvfb "$work"
+mkdir "$work/bin"
 # The About box's button would start a browser: note the request instead.
 printf '#!/bin/sh\nexit 0\n' >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"

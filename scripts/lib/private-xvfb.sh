@@ -1,0 +1,14 @@
+# Sourced by the scripts that run vexa in a window of its own: starts a
+# private Xvfb (the server picks a free display), exports DISPLAY, sets
+# $xvfb to the server's pid and makes "$1/runtime" (mode 0700) for
+# XDG_RUNTIME_DIR. The caller's EXIT trap stops $xvfb.
+#   start_private_xvfb WORKDIR
+start_private_xvfb() {
+  local work=$1
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -dpi 96 -noreset -nolisten tcp 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat "$work/display")"
+  mkdir -m 700 "$work/runtime"
+}
