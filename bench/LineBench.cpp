@@ -1,6 +1,7 @@
 // Width-3 strokes of a turning n-cube drawn three ways: StrokeBatch, one
 // DrawWideLine per stroke, and QPainter. Compare the times within one run.
 #include "gdi/LineRasterizer.h"
+#include "gdi/StrokeBatch.h"
 
 #include <QImage>
 #include <QLine>

@@ -2,6 +2,9 @@
 // building the cube, one rotation step, one DrawScene and a whole tick.
 #include "vexaView.h"
 
+#include "gdi/DeviceContext.h"
+#include "gdi/LineRasterizer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -124,6 +127,59 @@ void BM_DrawSceneZoomed(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawSceneZoomed)->ArgsProduct({{10, 14}, {5, 10, 15, 20, 40}})->Unit(benchmark::kMillisecond);
+
+// One animation step (turn and draw) with the figure enlarged 1.5^k times,
+// as k presses of Z leave it, for every k a user is likely to reach. The
+// drawing may use a second thread: Time is the wall time of a step, CPU the
+// calling thread's.
+void BM_TickZoomed(benchmark::State& state) {
+    PosedView view(static_cast<int>(state.range(0)));
+    for (int press = 0; press < state.range(1); ++press)
+        for (int s = 0; s < view.shapeCount; ++s)
+            view.ScaleShape(s, CVexaView::kGrowFactor);
+    for (int warm = 0; warm < 3; ++warm) {
+        view.RotateStep();
+        view.DrawScene();
+    }
+    for (auto _ : state) {
+        view.RotateStep();
+        view.DrawScene();
+        benchmark::DoNotOptimize(view.surface().data());
+    }
+}
+BENCHMARK(BM_TickZoomed)
+    ->ArgsProduct({{10, 12, 14}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same step drawn the straightforward way, the yardstick for the rows
+// above: the area cleared, then every edge's rows written straight into the
+// surface one edge after another.
+void BM_TickZoomedPlain(benchmark::State& state) {
+    PosedView view(static_cast<int>(state.range(0)));
+    for (int press = 0; press < state.range(1); ++press)
+        for (int s = 0; s < view.shapeCount; ++s)
+            view.ScaleShape(s, CVexaView::kGrowFactor);
+    Surface& surface = view.surface();
+    const PixelSurface pixels = surface.view();
+    const int n = view.dimension;
+    for (auto _ : state) {
+        view.RotateStep();
+        surface.erase(0);
+        for (int s = 0; s < view.shapeCount; ++s) {
+            const Shape& shape = view.shapes[s];
+            const uint32_t ink = PixelFromColorRef(shape.color);
+            for (const auto& [a, b] : shape.edges) {
+                const double* va = &shape.vertices[static_cast<size_t>(a) * n];
+                const double* vb = &shape.vertices[static_cast<size_t>(b) * n];
+                DrawWideLine(pixels, CVexaView::ProjectX(va), CVexaView::ProjectY(va), CVexaView::ProjectX(vb),
+                             CVexaView::ProjectY(vb), shape.penWidth, ink);
+            }
+        }
+        benchmark::DoNotOptimize(surface.data());
+    }
+}
+BENCHMARK(BM_TickZoomedPlain)->ArgsProduct({{10, 14}, {0, 4, 8, 12}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same edges and axes with a general-purpose painter: aliased, round caps.
 void BM_DrawScenePainter(benchmark::State& state) {

@@ -4,6 +4,7 @@
 // box of its end points widened by half the pen).
 #include "FuzzCheck.h"
 #include "gdi/LineRasterizer.h"
+#include "gdi/StrokeBatch.h"
 #include "gdi/Surface.h"
 
 #include <algorithm>

@@ -66,6 +66,9 @@ void CoverageMask::reset(int width, int height) {
     }
     width_ = width;
     height_ = height;
+    // Tiles on the right and bottom edges may hold bits past the surface.
+    lastColumnKeep_ = (width_ & 7) ? kEveryByte * ((1u << (width_ & 7)) - 1) : ~uint64_t(0);
+    lastRowKeep_ = (height_ & 7) ? (uint64_t(1) << ((height_ & 7) * 8)) - 1 : ~uint64_t(0);
     resetBounds(dirtyX0_, dirtyY0_, dirtyX1_, dirtyY1_);
 }
 
@@ -77,31 +80,27 @@ void CoverageMask::clearDirty() {
     }
 }
 
-void CoverageMask::setSpan(int y, int left, int right) {
+bool CoverageMask::setSpan(int y, int left, int right) {
     uint64_t* row = tiles_.data() + static_cast<size_t>(y >> 3) * tilesPerRow_;
     const int shift = (y & 7) * 8;
     const int first = left >> 3, last = right >> 3;
+    uint64_t fresh = 0;
     for (int tx = first; tx <= last; ++tx) {
         const int lo = tx == first ? (left & 7) : 0;
         const int hi = tx == last ? (right & 7) : 7;
-        const uint64_t bits = (0xFFu >> (7 - hi)) & (0xFFu << lo);
-        row[tx] |= bits << shift;
+        const uint64_t bits = uint64_t((0xFFu >> (7 - hi)) & (0xFFu << lo)) << shift;
+        fresh |= bits & ~row[tx];
+        row[tx] |= bits;
     }
     touch(first, y >> 3, last, y >> 3);
+    return fresh != 0;
 }
 
 bool CoverageMask::allSet(std::size_t& cursor) const {
-    // Tiles on the right and bottom edges are full when their bits inside
-    // the surface are.
-    const uint64_t lastColumnKeep = (width_ & 7) ? kEveryByte * ((1u << (width_ & 7)) - 1) : ~uint64_t(0);
-    const uint64_t lastRowKeep = (height_ & 7) ? (uint64_t(1) << ((height_ & 7) * 8)) - 1 : ~uint64_t(0);
     for (; cursor < tiles_.size(); ++cursor) {
         const int tx = static_cast<int>(cursor % static_cast<std::size_t>(tilesPerRow_));
         const int ty = static_cast<int>(cursor / static_cast<std::size_t>(tilesPerRow_));
-        uint64_t keep = ~uint64_t(0);
-        if (tx == tilesPerRow_ - 1) keep &= lastColumnKeep;
-        if (ty == tileRows_ - 1) keep &= lastRowKeep;
-        if ((tiles_[cursor] & keep) != keep) return false;
+        if (!tileFull(tx, ty)) return false;
     }
     return true;
 }
@@ -109,20 +108,17 @@ bool CoverageMask::allSet(std::size_t& cursor) const {
 PixelRect CoverageMask::paint(const PixelSurface& surface, uint32_t pixel) {
     int minX, minY, maxX, maxY;
     resetBounds(minX, minY, maxX, maxY);
-    // Tiles on the right and bottom edges may hold bits past the surface.
-    const uint64_t lastColumnKeep = (width_ & 7) ? kEveryByte * ((1u << (width_ & 7)) - 1) : ~uint64_t(0);
-    const uint64_t lastRowKeep = (height_ & 7) ? (uint64_t(1) << ((height_ & 7) * 8)) - 1 : ~uint64_t(0);
     const int ty0 = std::max(dirtyY0_, 0), ty1 = std::min(dirtyY1_, tileRows_ - 1);
     const int tx0 = std::max(dirtyX0_, 0), tx1 = std::min(dirtyX1_, tilesPerRow_ - 1);
     for (int ty = ty0; ty <= ty1; ++ty) {
         uint64_t* row = tiles_.data() + static_cast<size_t>(ty) * tilesPerRow_;
-        const uint64_t rowKeep = ty == tileRows_ - 1 ? lastRowKeep : ~uint64_t(0);
+        const uint64_t rowKeep = ty == tileRows_ - 1 ? lastRowKeep_ : ~uint64_t(0);
         for (int tx = tx0; tx <= tx1; ++tx) {
             uint64_t bits = row[tx];
             if (!bits) continue;
             row[tx] = 0;
             bits &= rowKeep;
-            if (tx == tilesPerRow_ - 1) bits &= lastColumnKeep;
+            if (tx == tilesPerRow_ - 1) bits &= lastColumnKeep_;
             if (!bits) continue;
             uint64_t columns = bits;
             columns |= columns >> 32;

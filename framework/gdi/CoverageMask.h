@@ -26,11 +26,32 @@ public:
         if (ty1 > dirtyY1_) dirtyY1_ = ty1;
     }
 
-    // Pixels inside the surface only.
-    void setSpan(int y, int left, int right);
-    void setPixel(int x, int y) {
-        tiles_[static_cast<std::size_t>(y >> 3) * tilesPerRow_ + (x >> 3)] |= uint64_t(1) << ((y & 7) * 8 + (x & 7));
+    // Area paint() will visit, in tiles, inclusive; empty when x0 > x1.
+    int dirtyX0() const { return dirtyX0_; }
+    int dirtyY0() const { return dirtyY0_; }
+    int dirtyX1() const { return dirtyX1_; }
+    int dirtyY1() const { return dirtyY1_; }
+
+    // Pixels inside the surface only. Both return whether a bit was clear before.
+    bool setSpan(int y, int left, int right);
+    bool setPixel(int x, int y) {
+        uint64_t& tile = tiles_[static_cast<std::size_t>(y >> 3) * tilesPerRow_ + (x >> 3)];
+        const uint64_t bit = uint64_t(1) << ((y & 7) * 8 + (x & 7));
+        const bool fresh = !(tile & bit);
+        tile |= bit;
         touch(x >> 3, y >> 3, x >> 3, y >> 3);
+        return fresh;
+    }
+
+    // Whether every pixel of tile (tx, ty) that lies on the surface is set.
+    bool tileFull(int tx, int ty) const {
+        return (tiles_[static_cast<std::size_t>(ty) * tilesPerRow_ + tx] | ~keep(tx, ty)) == ~uint64_t(0);
+    }
+    // Whether tiles tx0 .. tx1 (inclusive, on the surface) of row ty are all full.
+    bool rowFull(int ty, int tx0, int tx1) const {
+        for (int tx = tx0; tx <= tx1; ++tx)
+            if (!tileFull(tx, ty)) return false;
+        return true;
     }
 
     // Whether every pixel of the surface is set. `cursor` counts the tiles,
@@ -45,9 +66,15 @@ public:
 
 private:
     void clearDirty();
+    // The bits of tile (tx, ty) that lie on the surface.
+    uint64_t keep(int tx, int ty) const {
+        return (tx == tilesPerRow_ - 1 ? lastColumnKeep_ : ~uint64_t(0))
+               & (ty == tileRows_ - 1 ? lastRowKeep_ : ~uint64_t(0));
+    }
 
     std::vector<uint64_t> tiles_;
     int width_ = 0, height_ = 0;
     int tilesPerRow_ = 0, tileRows_ = 0;
     int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = -1, dirtyY1_ = -1;
+    uint64_t lastColumnKeep_ = ~uint64_t(0), lastRowKeep_ = ~uint64_t(0);
 };

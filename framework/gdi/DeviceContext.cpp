@@ -20,6 +20,7 @@ void DeviceContext::reset() {
     penInfo_ = *pens.find(pen_);
     pens.addSelection(pen_);
     x_ = y_ = 0;
+    strokes_.newPicture();
     bkMode_ = 2;
     textColor_ = 0;
     bkColor_ = 0x00FFFFFF;

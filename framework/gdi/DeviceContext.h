@@ -4,8 +4,8 @@
 // and painted together; everything is on the surface before the context is
 // released or anything else is drawn.
 #include "GlyphFont.h"
-#include "LineRasterizer.h"
 #include "PenTable.h"
+#include "StrokeBatch.h"
 #include "Surface.h"
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "WideLineSpans.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -21,7 +23,11 @@ i128 floorDiv(i128 n, i128 d)  // d > 0
     return q;
 }
 
+int64_t isqrt64(int64_t n);
+
 u128 isqrt128(u128 n) {
+    // Below 2^62 the 64-bit root and its checks cannot overflow.
+    if (n < (u128(1) << 62)) return static_cast<u128>(isqrt64(static_cast<int64_t>(n)));
     // The root of a 128-bit value fits in 64 bits; converting through them
     // avoids the slow library conversion from long double to 128 bits.
     const long double root = std::sqrt(static_cast<long double>(n));
@@ -64,6 +70,8 @@ WideLineSpans::WideLineSpans(int x0, int y0, int x1, int y1, int width)
     len2_ = i128(dx_) * dx_ + i128(dy_) * dy_;
     top_ = std::min(y0_, y1_) - reach_;
     bottom_ = std::max(y0_, y1_) + reach_;
+    constexpr int64_t kSmall = int64_t(1) << 24;
+    small_ = std::max({std::abs(x0_), std::abs(y0_), std::abs(x1_), std::abs(y1_)}) < kSmall && width < (1 << 16);
     for (int64_t e = 0; e < kTableRows && e <= reach_; ++e)
         halfWidths_[e] = static_cast<int>(isqrt64((w2_ - 4 * e * e) / 4));
     if (len2_ == 0) return;
@@ -159,26 +167,64 @@ bool WideLineSpans::span(int64_t& left, int64_t& right) const {
 }
 
 bool WideLineSpans::rowsReaching(int64_t left, int64_t right, int64_t& first, int64_t& last) const {
+    if (small_) return rowsReachingIn<double>(left, right, first, last);
+    return rowsReachingIn<long double>(left, right, first, last);
+}
+
+template <class Real>
+bool WideLineSpans::rowsReachingIn(int64_t left, int64_t right, int64_t& first, int64_t& last) const {
     // A band pixel lies within w/2 of a point Q of the segment, so Q's x lies
     // within the columns widened by w/2 and its row is near Q's. The part of
-    // the segment with x in that range is found in long double; the margin of
-    // two pixels is far wider than its rounding at any 32-bit coordinate.
-    constexpr long double kMargin = 2;
-    const long double lo = static_cast<long double>(left) - reach_ - kMargin;
-    const long double hi = static_cast<long double>(right) + reach_ + kMargin;
-    long double t0 = 0, t1 = 1;
+    // the segment with x in that range is found in long double (double will
+    // do below 2^24); the margin of two pixels is far wider than its
+    // rounding at any 32-bit coordinate.
+    constexpr Real kMargin = 2;
+    const Real lo = static_cast<Real>(left) - reach_ - kMargin;
+    const Real hi = static_cast<Real>(right) + reach_ + kMargin;
+    Real t0 = 0, t1 = 1;
     if (dx_ == 0) {
         if (x0_ < lo || x0_ > hi) return false;
     } else {
-        const long double ta = (lo - x0_) / dx_, tb = (hi - x0_) / dx_;
+        const Real ta = (lo - x0_) / dx_, tb = (hi - x0_) / dx_;
         t0 = std::max(t0, std::min(ta, tb));
         t1 = std::min(t1, std::max(ta, tb));
         if (t0 > t1) return false;
     }
-    const long double ya = y0_ + t0 * dy_, yb = y0_ + t1 * dy_;
-    const long double top = std::floor(std::min(ya, yb)) - reach_ - kMargin;
-    const long double bottom = std::ceil(std::max(ya, yb)) + reach_ + kMargin;
-    if (top > static_cast<long double>(first)) first = static_cast<int64_t>(top);
-    if (bottom < static_cast<long double>(last)) last = static_cast<int64_t>(bottom);
+    const Real ya = y0_ + t0 * dy_, yb = y0_ + t1 * dy_;
+    const Real top = std::floor(std::min(ya, yb)) - reach_ - kMargin;
+    const Real bottom = std::ceil(std::max(ya, yb)) + reach_ + kMargin;
+    if (top > static_cast<Real>(first)) first = static_cast<int64_t>(top);
+    if (bottom < static_cast<Real>(last)) last = static_cast<int64_t>(bottom);
     return first <= last;
+}
+
+// Rows farther than w/2 + 2 from both end rows meet neither end disc, and
+// the run between the two lines projects inside the segment there (its
+// projection reaches at most w/2 * |dx| / len <= w/2 rows' worth past the
+// row's centre), so the projection bounds do not cut it.
+bool WideLineSpans::middleRows(int64_t& from, int64_t& to) const {
+    if (!small_ || dy_ == 0) return false;
+    const int64_t margin = reach_ + 2;
+    from = std::min(y0_, y1_) + margin;
+    to = std::max(y0_, y1_) - margin;
+    return from <= to;
+}
+
+void WideLineSpans::MiddleWalk::Steps::start(int64_t n, int64_t divisor, int64_t step) {
+    d = divisor;
+    q = n / d;
+    if (n % d < 0) --q;
+    r = n - q * d;
+    dq = step / d;
+    if (step % d < 0) --dq;
+    dr = step - dq * d;
+}
+
+void WideLineSpans::MiddleWalk::seek(int64_t y) {
+    // The same bounds as WideLineSpans::seek()'s distance ones, in 64 bits.
+    const int64_t e = y - line_.y0_;
+    const int64_t s = line_.dy_ > 0 ? 1 : -1, ady = line_.dy_ > 0 ? line_.dy_ : -line_.dy_;
+    const auto k = static_cast<int64_t>(line_.k_);
+    lo_.start(s * e * line_.dx_ - k + ady - 1, ady, s * line_.dx_);
+    hi_.start(s * e * line_.dx_ + k, ady, s * line_.dx_);
 }

@@ -32,6 +32,41 @@ public:
     // holds no band pixel in those columns.
     bool rowsReaching(int64_t left, int64_t right, int64_t& first, int64_t& last) const;
 
+    // Rows well inside the segment's ends, where a row's pixels are exactly
+    // the run between the two lines at distance w/2 from the segment; false
+    // when there are none or the coordinates are too large for MiddleWalk.
+    bool middleRows(int64_t& from, int64_t& to) const;
+
+    // Steps through middle rows with two 64-bit floor steps a row, several
+    // times faster than seek() and next().
+    class MiddleWalk {
+    public:
+        explicit MiddleWalk(const WideLineSpans& line) : line_(line) {}
+        // Moves to middle row y.
+        void seek(int64_t y);
+        void next() {
+            lo_.next();
+            hi_.next();
+        }
+        int64_t left() const { return line_.x0_ + lo_.q; }
+        int64_t right() const { return line_.x0_ + hi_.q; }
+
+    private:
+        struct Steps {
+            int64_t q = 0, r = 0, d = 1, dq = 0, dr = 0;
+            void start(int64_t n, int64_t divisor, int64_t step);
+            void next() {
+                q += dq;
+                r += dr;
+                const bool wrap = r >= d;
+                r -= wrap ? d : 0;
+                q += wrap;
+            }
+        };
+        const WideLineSpans& line_;
+        Steps lo_, hi_;
+    };
+
     // Calls fn(y, left, right) for each non-empty row run clipped to clip.
     // Only rows where the band meets the clip are visited, so a long stroke
     // that passes beside the clip costs nothing.
@@ -69,6 +104,8 @@ private:
     };
 
     int64_t discHalfWidth(int64_t e) const;
+    template <class Real>
+    bool rowsReachingIn(int64_t left, int64_t right, int64_t& first, int64_t& last) const;
 
     int64_t x0_, y0_, x1_, y1_, dx_, dy_;
     int64_t w2_;     // width squared
@@ -76,6 +113,7 @@ private:
     i128 len2_ = 0, k_ = 0;
     int64_t top_, bottom_;
     int64_t y_ = 0;
+    bool small_ = false;  // every product MiddleWalk forms fits 64 bits
 
     // Rows may hold band pixels only for e = y - y0 in [bandTop_, bandBottom_].
     int64_t bandTop_ = 1, bandBottom_ = 0;

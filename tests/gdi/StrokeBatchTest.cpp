@@ -1,10 +1,13 @@
 #include "gdi/LineRasterizer.h"
+#include "gdi/StrokeBatch.h"
 
 #include "RasterTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
+#include <vector>
 
 using namespace rastertest;
 
@@ -118,6 +121,64 @@ TEST(StrokeBatch, BeginDropsStrokesThatWereNeverFlushed) {
     EXPECT_EQ(box.left, 4);
     EXPECT_EQ(box.right, 8);
     EXPECT_TRUE(batch.flush().empty());  // nothing pending once flushed
+}
+
+// One picture after another of a figure that keeps moving a little, as a
+// turning cube does: the batch draws first what did most of the work last
+// time, leaves out what full tiles already hold and, with many long strokes
+// on a tall surface, draws in two bands on two threads. None of that may
+// change a pixel.
+TEST(StrokeBatch, MovingFiguresMatchDrawingEachStroke) {
+    struct Figure {
+        const char* what;
+        int w, h, count, length, width;
+        bool leavesOut;  // long strokes covering the surface many times over
+    } figures[] = {
+        {"short strokes, dense", 160, 120, 6000, 12, 3, false},
+        {"long strokes, two bands", 300, 280, 5000, 150, 3, true},
+        {"long strokes crossing the surface", 300, 300, 4500, 2000, 3, true},
+        {"thin long strokes", 300, 280, 5000, 150, 1, false},
+        {"wide strokes", 120, 300, 4200, 160, 9, true},
+    };
+    for (const Figure& f : figures) {
+        std::mt19937 rng(static_cast<unsigned>(f.count + f.length));
+        std::uniform_int_distribution<int> x(-f.length / 2, f.w + f.length / 2), y(-f.length / 2, f.h + f.length / 2);
+        std::uniform_int_distribution<int> d(-f.length, f.length), wobble(-2, 2);
+        std::vector<Segment> strokes;
+        for (int n = 0; n < f.count; ++n) {
+            const int x0 = x(rng), y0 = y(rng);
+            strokes.push_back({x0, y0, x0 + d(rng), y0 + d(rng)});
+        }
+        StrokeBatch batch;
+        uint64_t skipped = 0;
+        for (int picture = 0; picture < 4; ++picture) {
+            for (Segment& s : strokes) {
+                const int mx = wobble(rng), my = wobble(rng);
+                s = {s.x0 + mx, s.y0 + my, s.x1 + mx + wobble(rng), s.y1 + my};
+            }
+            batch.newPicture();
+            ExpectBatchMatchesSequential(batch, f.w, f.h, {strokes, f.width}, f.what);
+            skipped += batch.stats().skipped;
+        }
+        // Long wide strokes covering the surface many times over fill tiles,
+        // so pieces of them are left out.
+        if (f.leavesOut) {
+            EXPECT_GT(skipped, 0u) << f.what;
+        }
+    }
+}
+
+// More strokes than a batch keeps at once are drawn in several rounds.
+TEST(StrokeBatch, MoreStrokesThanKeptAtOnce) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> place(-4, 68), delta(-6, 6);
+    std::vector<Segment> strokes;
+    for (int n = 0; n < 300000; ++n) {
+        const int x0 = place(rng), y0 = place(rng);
+        strokes.push_back({x0, y0, x0 + delta(rng), y0 + delta(rng)});
+    }
+    StrokeBatch batch;
+    ExpectBatchMatchesSequential(batch, 64, 64, {strokes, 3}, "many strokes");
 }
 
 // Adding to a batch that was never begun is a programmer's mistake, caught

@@ -57,6 +57,36 @@ TEST_F(Allocation, TicksAtEveryDimensionAllocateNothing) {
     }
 }
 
+// Enlarged, long edges are drawn in pieces, on two threads, with records of
+// what was drawn kept from tick to tick: still nothing is allocated per tick.
+TEST_F(Allocation, EnlargedTicksAllocateNothing) {
+    ASSERT_TRUE(Start());
+    CVexaView& v = view();
+    std::mt19937 random(4);
+    std::uniform_real_distribution<double> angle(-0.025, 0.025);
+    for (double& a : v.planeAngles)
+        a = angle(random);
+    const MSG tick = MakeMessage(&v, WM_TIMER);
+    const MSG z = MakeMessage(&v, WM_KEYDOWN, 'Z', 1);
+    for (int n : {10, 14}) {
+        v.BuildCube(n);
+        for (int presses = 0; presses <= 8; ++presses) {
+            if (presses) DeliverMessage(z);
+            if (presses % 4) continue;
+            v.stepsLeft = 1000;
+            // The records of what was drawn settle over the first pictures at a size.
+            for (int i = 0; i < 60; ++i)
+                DeliverMessage(tick);
+            g_allocations = 0;
+            g_counting = true;
+            for (int i = 0; i < 40; ++i)
+                DeliverMessage(tick);
+            g_counting = false;
+            EXPECT_EQ(g_allocations.load(), 0) << "n=" << n << ", Z x" << presses;
+        }
+    }
+}
+
 TEST_F(Allocation, RebuildThatRunsOutOfMemoryLeavesTheSceneWhole) {
     ASSERT_TRUE(Start());
     CVexaView& v = view();

@@ -24,7 +24,7 @@ constexpr uint32_t kAxes = 0x3C3C3C;
 constexpr uint32_t kStatus = 0x008000;
 
 struct DrawnView : CVexaView {
-    DrawnView() { CreateOffscreen(1600, 1100); }
+    DrawnView(int width = 1600, int height = 1100) { CreateOffscreen(width, height); }
     uint32_t at(int x, int y) { return surface().pixel(x, y); }
     int count(uint32_t pixel, int x0, int y0, int x1, int y1) {
         int n = 0;
@@ -227,6 +227,47 @@ TEST(DrawScene, TurningScenesMatchThePlainDrawingPixelForPixel) {
                     differ += plain[i] != drawn[i];
                 ASSERT_EQ(differ, 0u) << "n=" << n << " frame " << frame << (byAxis ? " by axis" : "");
             }
+        }
+    }
+}
+
+// Enlarged (Z pressed k times) and on a surface no larger than the scene
+// (so that each picture clears all of it), often smaller, so that much of
+// the figure lies off it, picture after picture: the fast
+// drawing leaves out strokes and pieces of strokes it finds already drawn,
+// remembers what it drew from one picture to the next and splits long
+// strokes between two threads, and still equals the plain drawing.
+TEST(DrawScene, EnlargedAndCutScenesMatchThePlainDrawingPixelForPixel) {
+    const struct {
+        int n, presses, width, height;
+        bool byAxis;
+    } cases[] = {
+        {14, 0, 700, 450, false},  {14, 2, 1400, 1000, false}, {14, 4, 1400, 1000, false},
+        {14, 6, 700, 450, false},  {12, 8, 1400, 1000, false}, {14, 12, 1400, 1000, false},
+        {10, 4, 1400, 1000, true}, {10, 9, 700, 450, true},    {12, 0, 320, 260, true},
+    };
+    for (const auto& c : cases) {
+        DrawnView view(c.width, c.height);
+        view.colorByAxis = c.byAxis;
+        std::mt19937 random(static_cast<unsigned>(c.n * 100 + c.presses));
+        std::uniform_real_distribution<double> angle(-0.025, 0.025);
+        for (double& a : view.planeAngles)
+            a = angle(random);
+        view.BuildCube(c.n);
+        for (int press = 0; press < c.presses; ++press)
+            for (int s = 0; s < view.shapeCount; ++s)
+                view.ScaleShape(s, CVexaView::kGrowFactor);
+        for (int frame = 0; frame < 3; ++frame) {
+            for (int step = 0; step < 3; ++step)
+                view.RotateStep();
+            view.DrawScene();
+            const std::vector<uint32_t> plain = PlainPicture(view, c.width, c.height);
+            const uint32_t* drawn = view.surface().data();
+            size_t differ = 0;
+            for (size_t i = 0; i < plain.size(); ++i)
+                differ += plain[i] != drawn[i];
+            ASSERT_EQ(differ, 0u) << "n=" << c.n << " Z x" << c.presses << " on " << c.width << "x" << c.height
+                                  << (c.byAxis ? " by axis" : "") << ", frame " << frame;
         }
     }
 }

@@ -1,0 +1,325 @@
+#include "StrokeBand.h"
+
+#include "ThinLineWalk.h"
+#include "WideLineSpans.h"
+
+#include <cmath>
+#include <cstdlib>
+
+void StrokeBand::begin(const PixelSurface& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal,
+                       bool cull) {
+    cull_ = cull;
+    surface_ = surface;
+    width_ = std::max(width, 1);
+    reach_ = width_ / 2 + 1;
+    pixel_ = pixel;
+    clip_ = {0, rowBegin, surface_.width, rowEnd};
+    tileRowBegin_ = rowBegin >> 3;
+    tileRowEnd_ = (rowEnd + 7) >> 3;
+    pending_ = {};
+    addedFirst_.clear();
+    addedLater_.clear();
+    // Lists start with room to spare, so that a figure that has just been
+    // built does not allocate while its lists grow over its first pictures.
+    if (addedFirst_.capacity() < kFirstRoom) addedFirst_.reserve(kFirstRoom);
+    if (addedLater_.capacity() < kFirstRoom) addedLater_.reserve(kFirstRoom);
+    firstPass_ = false;
+    stats_ = {};
+    previous_ = nullptr;
+    if (ordinal < kRecordedBatches && records_[ordinal].valid) previous_ = &records_[ordinal].pieces();
+    mask_.reset(surface_.width, surface_.height);
+    stamps_.setLayout(mask_.tilesPerRow());
+    full_.setArea(clip_, mask_.tilesPerRow());
+    work_ = 0;
+    // Making the table visits every tile of the band once; drawing more than
+    // a few times that between tables keeps its cost a small share.
+    tableCost_ = 8 * int64_t(mask_.tilesPerRow()) * (tileRowEnd_ - tileRowBegin_) + 4096;
+}
+
+void StrokeBand::draw(const Stroke* strokes, std::size_t count) {
+    const Stroke* end = strokes + count;
+    if (clip_.empty()) return;
+    stats_.kept += static_cast<uint32_t>(count);
+    if (!count) return;
+    if (!cull_) {
+        for (const Stroke* s = strokes; s != end; ++s)
+            draw(*s, nullptr, nullptr);
+        applyPending();
+        return;
+    }
+    {
+        const PieceKey* listed = previous_ ? previous_->data() : nullptr;
+        const PieceKey* listedEnd = previous_ ? listed + previous_->size() : nullptr;
+
+        firstPass_ = true;
+        FirstCursor only{listed, listedEnd};
+        for (const Stroke* s = strokes; s != end; ++s) {
+            if (previous_ ? only.hasStroke(s->index) : s->index % kSampleEvery == 0)
+                draw(*s, previous_ ? &only : nullptr, nullptr);
+        }
+        applyPending();
+        firstPass_ = false;
+
+        buildTable();
+        FirstCursor skip{listed, listedEnd};
+        for (const Stroke* s = strokes; s != end; ++s) {
+            if (!previous_ && s->index % kSampleEvery == 0) continue;
+            draw(*s, nullptr, previous_ ? &skip : nullptr);
+        }
+        applyPending();
+    }
+}
+
+void StrokeBand::buildTable() {
+    applyPending();
+    full_.build(mask_);
+    ++stats_.tables;
+    work_ = 0;
+}
+
+void StrokeBand::spendWork(int64_t amount) {
+    work_ += amount;
+    if (work_ >= tableCost_ && cull_ && !firstPass_) buildTable();
+}
+
+bool StrokeBand::boxCovered(const Stroke& s) const {
+    return full_.covers(std::min(s.x0, s.x1) - int64_t(reach_), std::min(s.y0, s.y1) - int64_t(reach_),
+                        std::max(s.x0, s.x1) + int64_t(reach_), std::max(s.y0, s.y1) + int64_t(reach_));
+}
+
+void StrokeBand::draw(const Stroke& s, FirstCursor* only, FirstCursor* skip) {
+    const int64_t dx = int64_t(s.x1) - s.x0, dy = int64_t(s.y1) - s.y0;
+    const StrokeStampCache::Stamp* stamp = nullptr;
+    const bool stamped = StrokeStampCache::fits(dx, dy, width_);
+    if (!stamped || width_ <= 1) {
+        // Keys are recorded in increasing order: the pending stamp's goes first.
+        applyPending();
+        if (width_ > 1) {
+            drawWide(s, only, skip);
+        } else if ((!skip || !skip->hasStroke(s.index)) && (only || !boxCovered(s))) {
+            drawThin(s);
+        }
+        return;
+    }
+    // A short stroke is one piece, drawn whole.
+    if (!cull_) {
+    } else if (!only) {
+        if (skip && skip->hasStroke(s.index)) return;
+        if (boxCovered(s)) {
+            ++stats_.skipped;
+            return;
+        }
+    } else {
+        ++stats_.firstPieces;
+    }
+    stamp = stamps_.lookup(int(dx), int(dy), width_, s.x0 & 7, s.y0 & 7);
+    if (!stamp) {
+        applyPending();  // building a stamp may move or drop the pending one's tiles
+        stamp = stamps_.find(int(dx), int(dy), width_, s.x0 & 7, s.y0 & 7);
+        if (!stamp) {
+            drawWide(s, only, skip);
+            return;
+        }
+    }
+    stats_.stampTiles += stamp->count;
+    const int bx = s.x0 >> 3, by = s.y0 >> 3;
+    const int tx0 = bx + stamp->minTx, tx1 = bx + stamp->maxTx;
+    const int ty0 = by + stamp->minTy, ty1 = by + stamp->maxTy;
+    if (tx0 < 0 || tx1 >= mask_.tilesPerRow() || ty0 < tileRowBegin_ || ty1 >= tileRowEnd_) {
+        addClippedStamp(*stamp, s);
+    } else {
+        const uint32_t first = stamp->first, count = stamp->padded;
+        __builtin_prefetch(stamps_.bits() + first);
+        __builtin_prefetch(stamps_.bits() + first + count - 1);
+        __builtin_prefetch(stamps_.offsets() + first);
+        applyPending();
+        pending_ = {mask_.tiles() + static_cast<ptrdiff_t>(by) * mask_.tilesPerRow() + bx, first, count,
+                    Key(s.index, 0)};
+        mask_.touch(tx0, ty0, tx1, ty1);
+    }
+    spendWork(stamp->count);
+}
+
+void StrokeBand::applyPending() {
+    if (!pending_.count) return;
+    const uint64_t* bits = stamps_.bits() + pending_.first;
+    const int32_t* offsets = stamps_.offsets() + pending_.first;
+    if (!cull_) {
+        for (uint32_t k = 0; k < pending_.count; k += StrokeStampCache::kGroup)
+            for (int j = 0; j < StrokeStampCache::kGroup; ++j)
+                pending_.base[offsets[k + j]] |= bits[k + j];
+        pending_.count = 0;
+        return;
+    }
+    int fresh = 0, all = 0;
+    for (uint32_t k = 0; k < pending_.count; k += StrokeStampCache::kGroup)
+        for (int j = 0; j < StrokeStampCache::kGroup; ++j) {
+            uint64_t& tile = pending_.base[offsets[k + j]];
+            fresh += (bits[k + j] & ~tile) != 0;
+            all += bits[k + j] != 0;
+            tile |= bits[k + j];
+        }
+    pending_.count = 0;
+    noteAdded(pending_.key, fresh, all);
+}
+
+void StrokeBand::addClippedStamp(const StrokeStampCache::Stamp& stamp, const Stroke& s) {
+    const uint64_t* bits = stamps_.bits() + stamp.first;
+    const int8_t* tileXY = stamps_.tiles() + 2 * size_t(stamp.first);
+    const int bx = s.x0 >> 3, by = s.y0 >> 3;
+    int fresh = 0, all = 0;
+    for (uint32_t k = 0; k < stamp.count; ++k) {
+        const int tx = bx + tileXY[2 * k], ty = by + tileXY[2 * k + 1];
+        if (tx < 0 || tx >= mask_.tilesPerRow() || ty < tileRowBegin_ || ty >= tileRowEnd_) continue;
+        uint64_t& tile = mask_.tiles()[static_cast<size_t>(ty) * mask_.tilesPerRow() + tx];
+        fresh += (bits[k] & ~tile) != 0;
+        all += 1;
+        tile |= bits[k];
+        mask_.touch(tx, ty, tx, ty);
+    }
+    noteAdded(Key(s.index, 0), fresh, all);
+}
+
+void StrokeBand::drawThin(const Stroke& s) {
+    int fresh = 0;
+    const ThinLineWalk walk(s.x0, s.y0, s.x1, s.y1, clip_);
+    walk.forEach([&](int x, int y) { fresh += mask_.setPixel(x, y); });
+    noteAdded(Key(s.index, 0), fresh, static_cast<int>(walk.count()));
+    spendWork(walk.count());
+}
+
+namespace {
+
+// A wide stroke's runs row by row in increasing order, stepping through its
+// middle rows the fast way and seeking only where rows were left out.
+class RowWalk {
+public:
+    explicit RowWalk(WideLineSpans& spans) : spans_(spans), middle_(spans) {
+        hasMiddle_ = spans.middleRows(middleFrom_, middleTo_);
+    }
+    bool span(int64_t y, int64_t& left, int64_t& right) {
+        if (hasMiddle_ && y >= middleFrom_ && y <= middleTo_) {
+            // Stepping over a few rows is cheaper than the divisions of a seek.
+            if (middleAt_ != kNowhere && middleAt_ < y && y - middleAt_ <= kStepOver) {
+                for (; middleAt_ < y; ++middleAt_)
+                    middle_.next();
+            } else if (middleAt_ != y) {
+                middle_.seek(y);
+            }
+            left = middle_.left();
+            right = middle_.right();
+            middle_.next();
+            middleAt_ = y + 1;
+            return true;
+        }
+        if (spansAt_ != y) spans_.seek(y);
+        const bool any = spans_.span(left, right);
+        spans_.next();
+        spansAt_ = y + 1;
+        return any;
+    }
+
+private:
+    static constexpr int64_t kStepOver = 48;
+    static constexpr int64_t kNowhere = INT64_MIN;
+    WideLineSpans& spans_;
+    WideLineSpans::MiddleWalk middle_;
+    bool hasMiddle_ = false;
+    int64_t middleFrom_ = 0, middleTo_ = -1;
+    int64_t middleAt_ = kNowhere, spansAt_ = kNowhere;  // the row each stands at
+};
+
+}  // namespace
+
+void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip) {
+    WideLineSpans spans(s.x0, s.y0, s.x1, s.y1, width_);
+    const int right = surface_.width - 1;
+    int64_t first = std::max<int64_t>(spans.top(), clip_.top);
+    int64_t last = std::min<int64_t>(spans.bottom(), clip_.bottom - 1);
+    if (first > last || !spans.rowsReaching(0, right, first, last)) return;
+    // Pieces of rows about kPiece pixels long along the stroke, numbered
+    // from the surface's top row so that they keep their numbers as the
+    // stroke moves a little.
+    const int64_t adx = std::abs(int64_t(s.x1) - s.x0), ady = std::abs(int64_t(s.y1) - s.y0);
+    const int64_t pieceRows = ady >= adx ? kPiece : std::max<int64_t>(1, kPiece * ady / std::max<int64_t>(adx, 1));
+    RowWalk walk(spans);
+    const PieceBox box(s, reach_);
+    for (int64_t piece = first / pieceRows; piece * pieceRows <= last; ++piece) {
+        const PieceKey key = Key(s.index, static_cast<uint32_t>(piece));
+        const int64_t top = std::max(first, piece * pieceRows),
+                      bottom = std::min(last, piece * pieceRows + pieceRows - 1);
+        if (only) {
+            if (!only->has(key)) continue;
+            ++stats_.firstPieces;
+        } else {
+            if (skip && skip->has(key)) continue;
+            if (pieceCovered(box, top, bottom)) {
+                ++stats_.skipped;
+                continue;
+            }
+        }
+        int fresh = 0;
+        int64_t all = 0;
+        for (int64_t y = top; y <= bottom; ++y) {
+            int64_t l, r;
+            if (!walk.span(y, l, r)) continue;
+            l = std::max<int64_t>(l, 0);
+            r = std::min<int64_t>(r, right);
+            if (l > r) continue;
+            fresh += mask_.setSpan(static_cast<int>(y), static_cast<int>(l), static_cast<int>(r));
+            stats_.stampTiles += uint64_t((r >> 3) - (l >> 3) + 1);
+            ++all;
+        }
+        noteAdded(key, fresh, static_cast<int>(std::min<int64_t>(all, INT32_MAX)));
+        stats_.rows += uint64_t(bottom - top + 1);
+        spendWork(bottom - top + 1);
+    }
+}
+
+StrokeBand::PieceBox::PieceBox(const Stroke& s, int reach)
+    : x0(s.x0),
+      y0(s.y0),
+      slope(s.y1 == s.y0 ? 0.0 : (double(s.x1) - s.x0) / (double(s.y1) - s.y0)),
+      yMin(std::min(s.y0, s.y1)),
+      yMax(std::max(s.y0, s.y1)),
+      xMin(std::min(s.x0, s.x1)),
+      xMax(std::max(s.x0, s.x1)),
+      reach(reach) {}
+
+// A piece's pixels lie within w/2 of a point of the segment whose row is
+// within w/2 of the piece's rows. That part of the segment is found in
+// floating point, with a pixel to spare.
+bool StrokeBand::pieceCovered(const PieceBox& box, int64_t top, int64_t bottom) const {
+    const double lo = std::max(static_cast<double>(top) - box.reach, box.yMin);
+    const double hi = std::min(static_cast<double>(bottom) + box.reach, box.yMax);
+    if (lo > hi) return true;
+    double left = box.xMin, right = box.xMax;
+    if (box.yMin != box.yMax) {
+        const double xa = box.x0 + (lo - box.y0) * box.slope, xb = box.x0 + (hi - box.y0) * box.slope;
+        left = std::min(xa, xb);
+        right = std::max(xa, xb);
+    }
+    left = std::max(std::floor(left) - box.reach, -1.0);
+    right = std::min(std::ceil(right) + box.reach, double(surface_.width));
+    return full_.covers(static_cast<int64_t>(left), top, static_cast<int64_t>(right), bottom);
+}
+
+PixelRect StrokeBand::finish(int ordinal) {
+    applyPending();
+    if (ordinal < kRecordedBatches) {
+        // Both lists are in increasing order, and so is their merge.
+        // The record keeps two lists and writes the one not read this time,
+        // so each only ever grows to the most it held.
+        Record& record = records_[ordinal];
+        std::vector<PieceKey>& next = record.lists[1 - record.current];
+        const std::size_t needed = addedFirst_.size() + addedLater_.size();
+        if (next.capacity() < needed) next.reserve(std::max(4 * needed, kFirstRoom));
+        next.resize(needed);
+        std::merge(addedFirst_.begin(), addedFirst_.end(), addedLater_.begin(), addedLater_.end(), next.begin());
+        record.current = 1 - record.current;
+        record.valid = cull_;
+    }
+    full_.clear();
+    if (clip_.empty()) return {};
+    return mask_.paint(surface_, pixel_);
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The strokes of one pen drawn into a band of rows of a surface: their union
+// is collected in a CoverageMask and painted in one pass.
+//
+// Every stroke has the same colour, so painting the union is the same as
+// painting the strokes one after another, in any order. The band uses that
+// freedom to leave out work that cannot change a pixel, which is most of it
+// where a figure covers the same pixels many times over:
+// - a long stroke is drawn in pieces of rows (a short one is one piece);
+// - first drawn are the pieces that did much of the drawing the last time
+//   (a turning figure needs much the same ones from one picture to the
+//   next), or, with nothing to go by, every 16th stroke;
+// - then a FullTileTable of the mask is made (and made again every so
+//   often), and each other piece whose box lies wholly in full tiles is
+//   left out.
+// The order changes how long a picture takes, never its pixels.
+#include "CoverageMask.h"
+#include "FullTileTable.h"
+#include "PixelSurface.h"
+#include "StrokeStampCache.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class StrokeBand {
+public:
+    struct Stroke {
+        int32_t x0, y0, x1, y1;
+        uint32_t index;  // the order it was added to its batch in
+    };
+    // What the band did since begin().
+    struct Stats {
+        uint32_t kept = 0;         // strokes given to draw()
+        uint32_t firstPieces = 0;  // pieces drawn first
+        uint32_t skipped = 0;      // pieces left out
+        uint32_t tables = 0;       // FullTileTables made
+        uint64_t rows = 0;         // rows of long strokes drawn
+        uint64_t stampTiles = 0;   // tiles of stamps ORed in
+    };
+
+    // Starts a batch on rows rowBegin .. rowEnd - 1 of `surface` (rowBegin a
+    // multiple of 8). `ordinal` names the batch within its picture: the
+    // record of what the batch with that number did last time decides what
+    // is drawn first. Without `cull` every stroke is simply drawn, which is
+    // quicker where strokes seldom cover each other.
+    void begin(const PixelSurface& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal,
+               bool cull);
+    void draw(const Stroke* strokes, std::size_t count);
+    // Draws one stroke whole at once; for a band that leaves nothing out.
+    void drawWhole(const Stroke& s) {
+        ++stats_.kept;
+        draw(s, nullptr, nullptr);
+    }
+    // Keeps the record for `ordinal`, paints the union into the band and
+    // returns the painted area.
+    PixelRect finish(int ordinal);
+    const Stats& stats() const { return stats_; }
+
+private:
+    // A stamp waiting to be ORed into the mask. Strokes are applied one
+    // stroke late so that the next stroke's stamp loads while this one is written.
+    struct PendingStamp {
+        uint64_t* base = nullptr;  // the start pixel's tile
+        uint32_t first = 0, count = 0;
+        uint64_t key = 0;
+    };
+    // A piece: stroke index in the high half, piece number in the low one.
+    using PieceKey = uint64_t;
+    static PieceKey Key(uint32_t index, uint32_t piece) { return PieceKey(index) << 32 | piece; }
+    // Which pieces of a batch added pixels, in increasing order.
+    struct Record {
+        bool valid = false;
+        int current = 0;
+        std::vector<PieceKey> lists[2];
+        const std::vector<PieceKey>& pieces() const { return lists[current]; }
+    };
+    // Where a pass stands in the sorted list of pieces drawn first.
+    struct FirstCursor {
+        const PieceKey* at;
+        const PieceKey* end;
+        // Whether `key` is in the list; keys must be asked in increasing order.
+        bool has(PieceKey key) {
+            while (at != end && *at < key)
+                ++at;
+            return at != end && *at == key;
+        }
+        // Whether any piece of stroke `index` is in the list.
+        bool hasStroke(uint32_t index) {
+            has(Key(index, 0));
+            return at != end && (*at >> 32) == index;
+        }
+    };
+
+    // Draws stroke `s`: only the pieces in `only` when it is given, else
+    // every piece not in `skip` that can still add pixels.
+    void draw(const Stroke& s, FirstCursor* only, FirstCursor* skip);
+    void drawThin(const Stroke& s);
+    void drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip);
+    bool boxCovered(const Stroke& s) const;
+    // What pieceCovered() needs of a stroke, worked out once.
+    struct PieceBox {
+        PieceBox(const Stroke& s, int reach);
+        double x0, y0, slope;  // slope: dx / dy
+        double yMin, yMax, xMin, xMax;
+        double reach;
+    };
+    bool pieceCovered(const PieceBox& box, int64_t top, int64_t bottom) const;
+    void addClippedStamp(const StrokeStampCache::Stamp& stamp, const Stroke& s);
+    void applyPending();
+    void spendWork(int64_t amount);
+    void buildTable();
+    // Records a piece for the next picture when `fresh` of its `all` rows
+    // (or tiles) got new pixels, if that is a fair share: one that only
+    // fills gaps between others goes later, where it is left out if they
+    // cover it.
+    void noteAdded(PieceKey key, int fresh, int all) {
+        if (!cull_ || fresh * 4 < all || !fresh) return;
+        std::vector<PieceKey>& list = firstPass_ ? addedFirst_ : addedLater_;
+        if (list.size() >= kMaxRecorded) return;
+        // Generous steps, so that a list soon stops growing as a figure turns.
+        if (list.size() == list.capacity()) list.reserve(4 * list.size());
+        list.push_back(key);
+    }
+
+    // Pieces recorded as having added pixels, at most.
+    static constexpr std::size_t kMaxRecorded = std::size_t(1) << 20;
+    static constexpr int kRecordedBatches = 32;
+    static constexpr std::size_t kFirstRoom = std::size_t(1) << 16;
+    static constexpr uint32_t kSampleEvery = 16;
+    // A long stroke is looked at in pieces of about this many pixels along it.
+    static constexpr int64_t kPiece = 32;
+
+    PixelSurface surface_{};
+    PixelRect clip_{};  // the band
+    int tileRowBegin_ = 0, tileRowEnd_ = 0;
+    int width_ = 1;
+    int reach_ = 1;  // no lit pixel lies farther than this beyond a stroke's box
+    uint32_t pixel_ = 0;
+    bool cull_ = true;
+    // This batch's pieces that added pixels, drawn first and later; merged
+    // into records_ by finish().
+    std::vector<PieceKey> addedFirst_, addedLater_;
+    bool firstPass_ = false;
+    std::array<Record, kRecordedBatches> records_;
+    const std::vector<PieceKey>* previous_ = nullptr;  // the last picture's record of this batch, if any
+    // The mask, stamps and lists are kept across batches so that steady
+    // drawing does not allocate.
+    CoverageMask mask_;
+    StrokeStampCache stamps_;
+    FullTileTable full_;
+    PendingStamp pending_;
+    int64_t work_ = 0;       // rows and tiles drawn since full_ was made
+    int64_t tableCost_ = 0;  // work worth making full_ again
+    Stats stats_;
+};

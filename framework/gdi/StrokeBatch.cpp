@@ -1,0 +1,149 @@
+#include "StrokeBatch.h"
+
+#include "Check.h"
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+}  // namespace
+
+void StrokeBatch::begin(const PixelSurface& surface, int width, uint32_t pixel) {
+    surface_ = surface;
+    if (!surface_.pixels) surface_.width = surface_.height = 0;
+    width_ = std::max(width, 1);
+    reach_ = width_ / 2 + 1;
+    pixel_ = pixel;
+    active_ = true;
+    started_ = false;
+    split_ = false;
+    direct_ = false;
+    count_ = 0;
+    kept_.clear();
+    bandSeconds_[0] = bandSeconds_[1] = 0;
+}
+
+void StrokeBatch::add(int x0, int y0, int x1, int y1) {
+    VEXA_CHECK(active_);
+    const uint32_t index = count_;
+    if (count_ < UINT32_MAX) ++count_;
+    // A stroke whose box, widened by its pen, misses the surface lights nothing.
+    if (std::max(x0, x1) < -reach_ || std::min(x0, x1) > surface_.width + reach_ || std::max(y0, y1) < -reach_
+        || std::min(y0, y1) > surface_.height + reach_)
+        return;
+    if (direct_) {
+        bands_[0].drawWhole({x0, y0, x1, y1, index});
+        return;
+    }
+    kept_.push_back({x0, y0, x1, y1, index});
+    if (kept_.size() == kDecideAt && !started_) startBands();
+    if (kept_.size() == kMaxKept) drawKept();
+}
+
+void StrokeBatch::startBands() {
+    started_ = true;
+    // The strokes' longer sides, on average, from a sample.
+    const std::size_t step = std::max<std::size_t>(kept_.size() / 256, 1);
+    int64_t length = 0, sampled = 0;
+    for (std::size_t i = 0; i < kept_.size(); i += step, ++sampled) {
+        const StrokeBand::Stroke& s = kept_[i];
+        length += std::min<int64_t>(std::max(std::abs(int64_t(s.x1) - s.x0), std::abs(int64_t(s.y1) - s.y0)),
+                                    surface_.width + surface_.height);
+    }
+    length = sampled ? length / sampled : 0;
+    // How many times over the strokes would cover the surface: leaving out
+    // what is covered already pays where that is several times.
+    // Before the batch is complete, it is taken to be as large as last time.
+    const double count =
+        std::max<double>(kept_.size(), lastCounts_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))]);
+    const double area = std::max(double(surface_.width) * surface_.height, 1.0);
+    const bool longStrokes = length >= kLongFrom;
+    const bool cull = longStrokes && count * double(length + width_) * width_ >= kCullFrom * area;
+    split_ = longStrokes && count * double(length) >= kSplitFrom && surface_.height >= kSplitHeightFrom;
+    if (!split_) {
+        bands_[0].begin(surface_, width_, pixel_, 0, surface_.height, ordinal_, cull);
+        if (!cull) {
+            direct_ = true;
+            for (const StrokeBand::Stroke& s : kept_)
+                bands_[0].drawWhole(s);
+            kept_.clear();
+        }
+        return;
+    }
+    if (!worker_) worker_ = std::make_unique<DrawingWorker>();
+    int& rows = splitRows_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))];
+    if (rows <= 0 || rows >= surface_.height) rows = surface_.height / 2;
+    rows &= ~7;
+    bands_[0].begin(surface_, width_, pixel_, 0, rows, ordinal_, cull);
+    bands_[1].begin(surface_, width_, pixel_, rows, surface_.height, ordinal_, cull);
+}
+
+void StrokeBatch::drawKept() {
+    if (!started_) startBands();
+    if (!split_) {
+        bands_[0].draw(kept_.data(), kept_.size());
+    } else {
+        worker_->start([this] {
+            const Clock::time_point start = Clock::now();
+            bands_[1].draw(kept_.data(), kept_.size());
+            bandSeconds_[1] += SecondsSince(start);
+        });
+        const Clock::time_point start = Clock::now();
+        bands_[0].draw(kept_.data(), kept_.size());
+        bandSeconds_[0] += SecondsSince(start);
+        worker_->wait();
+    }
+    kept_.clear();
+}
+
+PixelRect StrokeBatch::flush() {
+    if (!active_) return {};
+    active_ = false;
+    if (!started_) startBands();
+    PixelRect painted;
+    if (!split_) {
+        bands_[0].draw(kept_.data(), kept_.size());
+        painted = bands_[0].finish(ordinal_);
+        stats_ = bands_[0].stats();
+        lastCounts_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))] = stats_.kept;
+    } else {
+        PixelRect second;
+        worker_->start([this, &second] {
+            const Clock::time_point start = Clock::now();
+            bands_[1].draw(kept_.data(), kept_.size());
+            second = bands_[1].finish(ordinal_);
+            bandSeconds_[1] += SecondsSince(start);
+        });
+        const Clock::time_point start = Clock::now();
+        bands_[0].draw(kept_.data(), kept_.size());
+        painted = bands_[0].finish(ordinal_);
+        bandSeconds_[0] += SecondsSince(start);
+        worker_->wait();
+        painted.unite(second);
+        stats_ = bands_[0].stats();
+        const StrokeBand::Stats& other = bands_[1].stats();
+        stats_.kept = std::max(stats_.kept, other.kept);
+        lastCounts_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))] = stats_.kept;
+        stats_.firstPieces += other.firstPieces;
+        stats_.skipped += other.skipped;
+        stats_.tables += other.tables;
+        stats_.rows += other.rows;
+        stats_.stampTiles += other.stampTiles;
+        // Moves the split a quarter of the way towards where both bands
+        // would have taken as long, in whole tile rows.
+        const double total = bandSeconds_[0] + bandSeconds_[1];
+        int& rows = splitRows_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))];
+        if (total > 0) {
+            const double shift = (bandSeconds_[1] - bandSeconds_[0]) / total * surface_.height / 4;
+            rows = std::clamp((rows + static_cast<int>(shift)) & ~7, 64, std::max(64, surface_.height - 64));
+        }
+    }
+    kept_.clear();
+    ++ordinal_;
+    return painted;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Collects the strokes of one pen and paints their union in one pass.
+//
+// Strokes are kept until flush() and then drawn by StrokeBands. Long
+// strokes (a figure zoomed in) that cover the surface several times over
+// are drawn leaving out what is covered already; a large batch of them is
+// split into two bands of rows, the second drawn on a worker thread while
+// the caller draws the first. flush() returns when both are painted, so to
+// its caller everything happens on its own thread; where the split falls
+// follows the time each band took, so that both take about as long. Short
+// strokes are drawn whole on one thread: leaving one out costs about as
+// much as drawing it, and two threads would each build the same stamps.
+// The pixels never depend on any of this.
+#include "DrawingWorker.h"
+#include "StrokeBand.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class StrokeBatch {
+public:
+    // The batches begun from now on are numbered from 0 again; each is
+    // matched with the batch of the same number in the previous picture.
+    void newPicture() { ordinal_ = 0; }
+
+    void begin(const PixelSurface& surface, int width, uint32_t pixel);
+    void add(int x0, int y0, int x1, int y1);
+    // Paints everything added since begin() and returns the touched area.
+    PixelRect flush();
+    bool active() const { return active_; }
+
+    // What the last flush() did, both bands together.
+    StrokeBand::Stats stats() const { return stats_; }
+
+private:
+    void drawKept();
+    void startBands();
+
+    // Kept strokes are drawn when this many wait, so memory stays bounded
+    // whatever a caller adds.
+    static constexpr std::size_t kMaxKept = std::size_t(1) << 18;
+    // How the batch is drawn is decided once this many strokes are kept (or
+    // at flush()); a batch drawn whole on one thread is then drawn as its
+    // strokes come, while they are still in the cache.
+    static constexpr std::size_t kDecideAt = 1024;
+    // Strokes this long (their longer side, on average) are long ones.
+    static constexpr int64_t kLongFrom = 100;
+    // Batches with less length of long strokes in all, or shorter surfaces,
+    // are not worth a second thread.
+    static constexpr double kSplitFrom = 4e6;
+    static constexpr int kSplitHeightFrom = 256;
+    static constexpr int kSplits = 32;  // batches whose split is remembered
+    // Strokes are left out only where they would cover the surface this
+    // many times over.
+    static constexpr double kCullFrom = 4;
+
+    PixelSurface surface_{};
+    int width_ = 1;
+    int reach_ = 1;
+    uint32_t pixel_ = 0;
+    bool active_ = false;
+    bool started_ = false;  // the bands have begun
+    bool split_ = false;    // two bands of rows this time
+    bool direct_ = false;   // drawn as added: one band that leaves nothing out
+    int ordinal_ = 0;
+    uint32_t count_ = 0;                          // strokes added since begin()
+    std::array<uint32_t, kSplits> lastCounts_{};  // strokes kept by each batch last time
+    std::vector<StrokeBand::Stroke> kept_;
+    StrokeBand bands_[2];
+    std::array<int, kSplits> splitRows_{};  // 0: not yet chosen
+    std::unique_ptr<DrawingWorker> worker_;
+    double bandSeconds_[2] = {};
+    StrokeBand::Stats stats_;
+};
