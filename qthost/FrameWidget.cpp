@@ -3,6 +3,7 @@
 #include "core/FrameStats.h"
 
 #include "KeyTranslator.h"
+#include "ResourceIcon.h"
 #include "ViewWidget.h"
 
 #include "core/CFrameWnd.h"
@@ -37,15 +38,6 @@ QChar mnemonicOf(const QString& text) {
     return {};
 }
 
-// The program's pictures are built into the binary as Qt resources under
-// ":/vexa/", so an installed or moved binary still has them.
-QIcon iconOf(const std::vector<std::string>& pictures) {
-    QIcon icon;
-    for (const std::string& picture : pictures)
-        icon.addFile(QStringLiteral(":/vexa/") + QString::fromStdString(picture));
-    return icon;
-}
-
 }  // namespace
 
 FrameWidget::FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& info, const KeyTranslator& keys)
@@ -61,7 +53,7 @@ FrameWidget::FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& i
               QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
           }) {
     setWindowTitle(QString::fromStdString(info.title));
-    if (!info.icon.empty()) setWindowIcon(iconOf(info.icon));
+    if (!info.icon.empty()) setWindowIcon(ResourceIcon(info.icon));
     if (info.menu) buildMenu(*info.menu);
     QSize size(info.defaultWidth, info.defaultHeight);
     if (size.width() <= 0 || size.height() <= 0) {

@@ -8,6 +8,7 @@
 #include "KeyTranslator.h"
 #include "LockKeyMonitor.h"
 #include "QtPrinter.h"
+#include "ResourceIcon.h"
 #include "StatusBarWidget.h"
 #include "ViewWidget.h"
 #include "WaylandDisplay.h"
@@ -129,6 +130,10 @@ bool QtHost::waylandAvailable(const std::string& name, std::string& why) {
         return false;
     }
     return true;
+}
+
+void QtHost::setApplicationIcon(const std::vector<std::string>& pictures) {
+    QApplication::setWindowIcon(ResourceIcon(pictures));
 }
 
 QWidget* QtHost::widgetOf(const CWnd* wnd) const {

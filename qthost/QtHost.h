@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 class KeyRouter;
 class LockKeyMonitor;
@@ -64,6 +65,10 @@ public:
     // Starts the desktop's opener for a URL or file; replaceable (tests record
     // the targets instead). Returns whether it could be started.
     std::function<bool(const std::string& target)> opener;
+
+    // Gives every window of the program, message boxes and dialogs shown
+    // before the main window included, the icon made of `pictures`.
+    void setApplicationIcon(const std::vector<std::string>& pictures);
 
     // The widget showing `wnd`, or nullptr.
     QWidget* widgetOf(const CWnd* wnd) const;

@@ -549,6 +549,38 @@ bool AnswerMessageBox(XSession& x, VexaProcess& app, std::chrono::milliseconds t
     return settled;
 }
 
+// A message box shown before there is any main window carries the program's
+// icon like every other window of the program.
+TEST(VexaStart, AMessageBoxBeforeTheMainWindowHasTheProgramIcon) {
+    XSession x;
+    ASSERT_TRUE(x.ok());
+    VexaProcess app(x.displayName(), {"-Unregister"});
+    Window box = 0;
+    ASSERT_TRUE(XSession::waitFor(
+        [&] {
+            const auto windows = x.windowsOf(app.pid());
+            if (!windows.empty()) box = windows.front();
+            return box != 0;
+        },
+        10s))
+        << "no message box; stderr: " << app.standardError();
+    std::vector<std::string> sizes;
+    XSession::waitFor(
+        [&] {
+            sizes = x.iconSizes(box);
+            return !sizes.empty();
+        },
+        3s);
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::string>{"16x16", "32x32"}));
+    std::this_thread::sleep_for(300ms);
+    x.focus(box);
+    x.key(XK_Return);
+    const auto status = app.waitExit(10s);
+    ASSERT_TRUE(status.has_value()) << "the box did not end the program";
+    EXPECT_EQ(*status, 0) << app.standardError();
+}
+
 TEST(VexaStart, MissingFileEndsNonZeroWithItsMessage) {
     XSession x;
     ASSERT_TRUE(x.ok());
