@@ -368,6 +368,67 @@ TEST_F(VexaWindow, LockKeyPanesFollowTheKeysWhereverTheyArePressed) {
     EXPECT_TRUE(waitPanes([&] { return now == off; })) << "Num Lock off leaves the indicator";
 }
 
+// The status bar's message pane: its left part, where "Ready" stands.
+std::vector<uint32_t> MessagePane(const WindowImage& frame) {
+    std::vector<uint32_t> pane;
+    for (int yy = frame.height - 22; yy < frame.height; ++yy)
+        for (int xx = 0; xx < 300; ++xx)
+            pane.push_back(frame.at(xx, yy));
+    return pane;
+}
+
+// The message pane changes only while the menu is open, and says "Ready"
+// again whichever way the menu is left: a pointer that only passes over the
+// menu bar opens nothing and so changes nothing.
+TEST_F(VexaWindow, TheMessagePaneSaysReadyWheneverNoMenuIsOpen) {
+    Start();
+    const std::vector<uint32_t> ready = MessagePane(SteadyShot());
+    ASSERT_GT(std::count_if(ready.begin(), ready.end(), [](uint32_t p) { return (p & 0xFF) < 0x80; }), 20)
+        << "no text in the message pane at start";
+    const auto paneIs = [&](bool isReady) {
+        return XSession::waitFor([&] { return (MessagePane(x.grab(frame)) == ready) == isReady; }, 3s);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        bool menuOpens;
+        std::function<void()> leave;
+    } cases[] = {
+        {"the pointer passes over the menu bar",
+         [&] {
+             x.pointTo(frame, 20, 10);
+             std::this_thread::sleep_for(300ms);
+             x.pointTo(frame, 25, 12);
+             std::this_thread::sleep_for(300ms);
+         },
+         false, [&] { x.pointTo(frame, originX + 900, originY + 700); }},
+        {"a click opens the menu, a click in the view closes it", [&] { x.click(frame, 20, 10); }, true,
+         [&] { x.click(frame, originX + 900, originY + 700); }},
+        {"F10 opens the menu and Down highlights Exit, Escape closes it",
+         [&] {
+             Press(XK_F10);
+             ASSERT_NE(WaitOtherWindow(), 0u) << "F10 opened no menu";
+             std::this_thread::sleep_for(200ms);
+             x.key(XK_Down);
+         },
+         true, [&] { x.key(XK_Escape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        if (c.menuOpens) {
+            EXPECT_TRUE(paneIs(false)) << "the open menu left the message pane as it was";
+        } else {
+            std::this_thread::sleep_for(300ms);
+            EXPECT_TRUE(paneIs(true)) << "the message pane changed with no menu open";
+        }
+        c.leave();
+        // A key in the view, as a user goes on working.
+        Press(XK_e);
+        EXPECT_TRUE(paneIs(true)) << "the message pane does not say Ready";
+    }
+}
+
 TEST_F(VexaWindow, ExitFromTheMenuEndsWithZero) {
     Start();
     ChooseMenuItem(1);
