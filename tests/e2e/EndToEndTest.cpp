@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,21 @@ public:
             },
             timeout);
         return other;
+    }
+
+    // The About box, not the menu that is closing: wider and taller than the menu.
+    Window WaitAboutBox() {
+        Window about = 0;
+        XSession::waitFor(
+            [&] {
+                for (Window w : x.windowsOf(app->pid())) {
+                    const WindowImage image = x.grab(w);
+                    if (w != frame && image.width > 250 && image.height > 120) about = w;
+                }
+                return about != 0;
+            },
+            5s);
+        return about;
     }
 
     void ChooseMenuItem(int downs) {
@@ -295,18 +311,8 @@ TEST_F(VexaWindow, EditAcceleratorsReachNothing) {
 TEST_F(VexaWindow, AboutBoxStaysOpenOnEscapeAndClosesOnOk) {
     Start();
     ChooseMenuItem(2);  // the separator is skipped: Exit, then About
-    // The box, not the menu that is closing: wider and taller than the menu.
-    Window about = 0;
-    ASSERT_TRUE(XSession::waitFor(
-        [&] {
-            for (Window w : x.windowsOf(app->pid())) {
-                const WindowImage image = x.grab(w);
-                if (w != frame && image.width > 250 && image.height > 120) about = w;
-            }
-            return about != 0;
-        },
-        5s))
-        << "no About box";
+    const Window about = WaitAboutBox();
+    ASSERT_NE(about, 0u) << "no About box";
     std::this_thread::sleep_for(300ms);
     x.focus(about);  // without a window manager nobody else gives it the keyboard
     x.key(XK_Escape);
@@ -435,6 +441,80 @@ TEST_F(VexaWindow, ExitFromTheMenuEndsWithZero) {
     const auto status = app->waitExit(10s);
     ASSERT_TRUE(status.has_value()) << "still running after Exit";
     EXPECT_EQ(*status, 0);
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A logout, kill or Ctrl+C in the terminal closes vexa as Exit does: it ends
+// with 0 and the file it opened is in the recent-file list it wrote. A dialog
+// or message box open at that moment does not hold it up and answers as
+// Escape would: the question whether to save over the file answers No.
+TEST(VexaSession, ATerminationSignalClosesAsExitDoesAndKeepsTheRecentFile) {
+    struct Case {
+        const char* name;
+        int signal;
+        std::function<void(VexaWindow&)> open;
+    } cases[] = {
+        {"SIGTERM", SIGTERM, {}},
+        {"SIGHUP", SIGHUP, {}},
+        {"SIGINT", SIGINT, {}},
+        {"SIGTERM with the About box open", SIGTERM,
+         [](VexaWindow& w) {
+             w.ChooseMenuItem(2);
+             ASSERT_NE(w.WaitAboutBox(), 0u) << "no About box";
+         }},
+        {"SIGHUP with the question before saving open", SIGHUP,
+         [](VexaWindow& w) {
+             w.Press(XK_s, {XK_Control_L});
+             ASSERT_NE(w.WaitOtherWindow(), 0u) << "no question";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char pattern[] = "/tmp/vexa-e2e-doc-XXXXXX";
+        const std::string folder = mkdtemp(pattern);
+        const std::string path = folder + "/cube.vexa", words = "the user's own words\n";
+        std::ofstream(path) << words;
+        struct Once : VexaWindow {
+            void TestBody() override {}
+        } once;
+        once.Start({path}, "cube.vexa - vexa");
+        if (once.HasFatalFailure()) return;
+        if (c.open) {
+            c.open(once);
+            if (once.HasFatalFailure()) return;
+            std::this_thread::sleep_for(300ms);
+        }
+        kill(once.app->pid(), c.signal);
+        const auto status = once.app->waitExit(10s);
+        ASSERT_TRUE(status.has_value()) << "still running; stderr: " << once.app->standardError();
+        EXPECT_EQ(*status, 0) << once.app->standardError();
+        const std::string settings =
+            ReadText(once.app->home() + "/config/Local AppWizard-Generated Applications/vexa.ini");
+        EXPECT_NE(settings.find("File1=" + path + "\n"), std::string::npos) << "settings: " << settings;
+        EXPECT_EQ(ReadText(path), words);
+        once.TearDown();
+        std::filesystem::remove_all(folder);
+    }
+}
+
+// Whoever sends a second signal while vexa is closing means it: it ends at
+// once, by that signal. (Stopped, the program takes both at once when it
+// goes on.)
+TEST_F(VexaWindow, ASecondSignalWhileClosingEndsAtOnce) {
+    Start();
+    kill(app->pid(), SIGSTOP);
+    kill(app->pid(), SIGTERM);
+    kill(app->pid(), SIGINT);
+    kill(app->pid(), SIGCONT);
+    const auto status = app->waitExit(10s);
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_TRUE(*status == 128 + SIGTERM || *status == 128 + SIGINT) << "exit status " << *status;
 }
 
 // Lines drawn outside the cleared 1400 x 1000 area stay until the window
