@@ -3,6 +3,8 @@
 #include "core/FrameStats.h"
 
 #include "KeyTranslator.h"
+#include "MenuLoop.h"
+#include "ResourceIcon.h"
 #include "ViewWidget.h"
 
 #include "core/CFrameWnd.h"
@@ -37,15 +39,6 @@ QChar mnemonicOf(const QString& text) {
     return {};
 }
 
-// The program's pictures are built into the binary as Qt resources under
-// ":/vexa/", so an installed or moved binary still has them.
-QIcon iconOf(const std::vector<std::string>& pictures) {
-    QIcon icon;
-    for (const std::string& picture : pictures)
-        icon.addFile(QStringLiteral(":/vexa/") + QString::fromStdString(picture));
-    return icon;
-}
-
 }  // namespace
 
 FrameWidget::FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& info, const KeyTranslator& keys)
@@ -61,7 +54,7 @@ FrameWidget::FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& i
               QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
           }) {
     setWindowTitle(QString::fromStdString(info.title));
-    if (!info.icon.empty()) setWindowIcon(iconOf(info.icon));
+    if (!info.icon.empty()) setWindowIcon(ResourceIcon(info.icon));
     if (info.menu) buildMenu(*info.menu);
     QSize size(info.defaultWidth, info.defaultHeight);
     if (size.width() <= 0 || size.height() <= 0) {
@@ -95,6 +88,9 @@ void FrameWidget::setView(QWidget* view) {
 
 void FrameWidget::buildMenu(const std::vector<MenuItem>& menu) {
     QMenuBar* bar = menuBar();
+    menuLoop_ = new MenuLoop(*bar, [this](UINT message, WPARAM wParam) {
+        if (wnd_) DeliverMessage(MakeMessage(wnd_, message, wParam));
+    });
     // Accelerators belong to the framework: the menu shows their text after a
     // tab but registers no shortcuts of its own.
     for (const MenuItem& item : menu) {
@@ -111,7 +107,6 @@ void FrameWidget::buildMenu(const std::vector<MenuItem>& menu) {
         watchMenu(popup);
         addItems(popup, item.items);
     }
-    connect(bar, &QMenuBar::hovered, this, [this](QAction* action) { sendMenuSelect(action); });
 }
 
 void FrameWidget::addItems(QMenu* menu, const std::vector<MenuItem>& items) {
@@ -137,27 +132,7 @@ void FrameWidget::watchMenu(QMenu* menu) {
     // gives separators a margin and the classic menu separator's height.
     menu->setSeparatorsCollapsible(false);
     menu->setStyleSheet(QStringLiteral("QMenu::separator { height: 1px; background: palette(mid); margin: 4px 2px; }"));
-    connect(menu, &QMenu::hovered, this, [this](QAction* action) { sendMenuSelect(action); });
-    connect(menu, &QMenu::aboutToHide, this, [this] { menuHidden(); });
-}
-
-void FrameWidget::sendMenuSelect(QAction* action) {
-    if (!wnd_ || !action) return;
-    const WPARAM item = action->menu() ? MAKEWPARAM(0, static_cast<WORD>(MF_POPUP))
-                                       : MAKEWPARAM(static_cast<WORD>(action->data().toUInt()), 0);
-    DeliverMessage(MakeMessage(wnd_, WM_MENUSELECT, item));
-}
-
-void FrameWidget::menuHidden() {
-    // A menu also hides when the user moves to the next one in the bar; the
-    // menu loop ends only when no popup is left open.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!wnd_ || QApplication::activePopupWidget()) return;
-            DeliverMessage(MakeMessage(wnd_, WM_EXITMENULOOP));
-        },
-        Qt::QueuedConnection);
+    menuLoop_->watch(menu);
 }
 
 void FrameWidget::sendCommand(UINT id) {

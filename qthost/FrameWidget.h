@@ -11,6 +11,7 @@
 #include <vector>
 
 class KeyTranslator;
+class MenuLoop;
 class QKeyEvent;
 class QMenu;
 struct MenuItem;
@@ -40,15 +41,14 @@ private:
     void buildMenu(const std::vector<MenuItem>& menu);
     void addItems(QMenu* menu, const std::vector<MenuItem>& items);
     void watchMenu(QMenu* menu);
-    void sendMenuSelect(QAction* action);
     void sendCommand(UINT id);
-    void menuHidden();
     CWnd* keyTarget() const;
     bool isMenuMnemonic(const QKeyEvent& event, UINT virtualKey) const;
 
     const KeyTranslator& keys_;
     KeyRepeatMerger repeats_;
     QPointer<QWidget> view_;
+    MenuLoop* menuLoop_ = nullptr;  // a child of the menu bar
     bool watchingExposes_ = false;
     QString mnemonics_;  // upper-case mnemonic letters of the menu bar's popups
 };

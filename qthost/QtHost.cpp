@@ -8,7 +8,9 @@
 #include "KeyTranslator.h"
 #include "LockKeyMonitor.h"
 #include "QtPrinter.h"
+#include "ResourceIcon.h"
 #include "StatusBarWidget.h"
+#include "TerminationSignals.h"
 #include "ViewWidget.h"
 #include "WaylandDisplay.h"
 #include "X11Keyboard.h"
@@ -28,11 +30,13 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <strings.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,6 +59,22 @@ int messageBoxResult(QMessageBox::StandardButton button) {
     }
 }
 
+// What a modal window answers when the program ends under it: the answer
+// that changes nothing (Cancel, No).
+void endModalWindow(QWidget* modal) {
+    if (auto* dialog = dynamic_cast<DialogWidget*>(modal)) {
+        // Ended directly: the dialog's own cancel command may do more than close.
+        dialog->end(IDCANCEL);
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        QAbstractButton* escape = box->escapeButton();
+        box->done(escape ? box->standardButton(escape) : QMessageBox::Cancel);
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+    } else {
+        modal->close();
+    }
+}
+
 bool spawnOpener(const std::string& target) {
     // A target starting with '-' would read as an option of xdg-open.
     const std::string argument = !target.empty() && target[0] == '-' ? "./" + target : target;
@@ -63,6 +83,23 @@ bool spawnOpener(const std::string& target) {
 }
 
 }  // namespace
+
+// Counts the modal loops the host runs; when the program is to end and the
+// last of them has returned, the end goes on from the main loop.
+class QtHost::ModalScope {
+public:
+    explicit ModalScope(QtHost& host) : host_(host) { ++host_.modalDepth_; }
+    ~ModalScope() {
+        if (--host_.modalDepth_ == 0 && host_.ending_)
+            QMetaObject::invokeMethod(
+                host_.app_.get(), [] { EndSession(); }, Qt::QueuedConnection);
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    QtHost& host_;
+};
 
 QtHost::QtHost(int& argc, char** argv) : opener(spawnOpener), app_(std::make_unique<QApplication>(argc, argv)) {
     // The framework ends the program (postQuit), not the last window closing.
@@ -81,9 +118,36 @@ QtHost::QtHost(int& argc, char** argv) : opener(spawnOpener), app_(std::make_uni
     // A lock key changes without a message to the program: the status bar's
     // indicators are brought up to date when it does.
     lockKeys_ = std::make_unique<LockKeyMonitor>(display_, [] { RunIdleUpdate(); });
+    // A logout, kill or Ctrl+C closes the program as Exit does, so that its
+    // settings are kept; the session manager may also ask for them first.
+    signals_ = std::make_unique<TerminationSignals>([this](int) { endProgram(); });
+    if (!signals_->watching())
+        std::fprintf(stderr, "%s: %s\n", AfxResources().string(AFX_IDS_APP_TITLE).c_str(), signals_->why().c_str());
+    QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, app_.get(),
+                     [](QSessionManager&) { SaveSessionState(); });
+    QObject::connect(app_.get(), &QGuiApplication::saveStateRequest, app_.get(),
+                     [](QSessionManager&) { SaveSessionState(); });
+}
+
+void QtHost::endProgram() {
+    if (ending_) return;
+    ending_ = true;
+    closeModalWindows();
+    if (modalDepth_ == 0)
+        QMetaObject::invokeMethod(
+            app_.get(), [] { EndSession(); }, Qt::QueuedConnection);
+}
+
+void QtHost::closeModalWindows() {
+    // Innermost first; one that will not close leaves the rest waiting.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        endModalWindow(modal);
+        if (QApplication::activeModalWidget() == modal) return;
+    }
 }
 
 QtHost::~QtHost() {
+    signals_.reset();
     lockKeys_.reset();
     printer_.reset();
     for (auto& [wnd, entry] : timers_)
@@ -129,6 +193,10 @@ bool QtHost::waylandAvailable(const std::string& name, std::string& why) {
         return false;
     }
     return true;
+}
+
+void QtHost::setApplicationIcon(const std::vector<std::string>& pictures) {
+    QApplication::setWindowIcon(ResourceIcon(pictures));
 }
 
 QWidget* QtHost::widgetOf(const CWnd* wnd) const {
@@ -351,6 +419,9 @@ void QtHost::postQuit(int exitCode) {
 }
 
 int QtHost::runModal(CDialog& dialog, const DialogTemplate& dialogTemplate) {
+    // The program is ending: no new window holds it up.
+    if (ending_) return IDCANCEL;
+    const ModalScope modal(*this);
     QWidget* owner = ownerWidget(dialog.owner());
     DialogWidget widget(dialog, badge(), dialogTemplate, owner);
     windows_[&dialog] = &widget;
@@ -376,6 +447,8 @@ int QtHost::messageBox(CWnd* owner, const std::string& text, const std::string& 
     // Without a screen (printing from a script) nobody could answer the box;
     // the text has gone to standard error already.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return IDOK;
+    if (ending_) return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+    const ModalScope modal(*this);
     QMessageBox box(ownerWidget(owner));
     box.setWindowTitle(QString::fromStdString(caption));
     box.setTextFormat(Qt::PlainText);
@@ -398,6 +471,8 @@ int QtHost::messageBox(CWnd* owner, const std::string& text, const std::string& 
 }
 
 std::optional<std::string> QtHost::fileDialog(CWnd* owner, FileDialogKind kind, const std::string& initialPath) {
+    if (ending_) return std::nullopt;
+    const ModalScope modal(*this);
     // Qt's file dialog keeps its own memory in "QtProject.conf" in the
     // user's configuration folder; vexa keeps one settings file and nothing
     // else, so that memory goes to a folder that lasts as long as the run
@@ -422,7 +497,11 @@ bool QtHost::shellOpen(const std::string& target) { return opener && opener(targ
 
 bool QtHost::lockKeyOn(UINT virtualKey) { return lockKeys_->on(virtualKey); }
 
-bool QtHost::printSetup(CWnd* owner, PrintJob& job) { return printer_->setup(ownerWidget(owner), job); }
+bool QtHost::printSetup(CWnd* owner, PrintJob& job) {
+    if (ending_) return false;
+    const ModalScope modal(*this);
+    return printer_->setup(ownerWidget(owner), job);
+}
 
 bool QtHost::printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) {
     return printer_->print(job, drawPage);

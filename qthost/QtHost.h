@@ -10,12 +10,14 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 class KeyRouter;
 class LockKeyMonitor;
 class KeyTranslator;
 class QApplication;
 class QtPrinter;
+class TerminationSignals;
 class QTemporaryDir;
 class QTimer;
 class QWidget;
@@ -65,16 +67,27 @@ public:
     // the targets instead). Returns whether it could be started.
     std::function<bool(const std::string& target)> opener;
 
+    // Gives every window of the program, message boxes and dialogs shown
+    // before the main window included, the icon made of `pictures`.
+    void setApplicationIcon(const std::vector<std::string>& pictures);
+
     // The widget showing `wnd`, or nullptr.
     QWidget* widgetOf(const CWnd* wnd) const;
 
 private:
+    class ModalScope;
+
     struct TimerEntry {
         QPointer<QTimer> timer;
         std::shared_ptr<bool> busy;  // a tick is being handled
     };
 
     static bool waylandAvailable(const std::string& name, std::string& why);
+    // A termination signal came: every modal loop is ended with the answer
+    // that changes nothing, and once the last has returned the program
+    // closes as Exit does.
+    void endProgram();
+    void closeModalWindows();
     QWidget* ownerWidget(const CWnd* owner) const;
     void killTimers(CWnd& wnd);
 
@@ -87,6 +100,9 @@ private:
     std::map<std::pair<const CWnd*, UINT_PTR>, TimerEntry> timers_;
     std::unique_ptr<QtPrinter> printer_;
     std::unique_ptr<QTemporaryDir> dialogMemory_;  // what Qt's file dialog writes
+    std::unique_ptr<TerminationSignals> signals_;
+    bool ending_ = false;  // a termination signal came
+    int modalDepth_ = 0;   // modal loops running (ModalScope)
     bool inMessageLoop_ = false;
     bool quitRequested_ = false;
     int quitCode_ = 0;

@@ -13,10 +13,10 @@ packages=(
 case "${1:-}" in
   --test)
     # What the end-to-end tests drive a real window with (X11 and Wayland),
-    # the checkers of the installed files, and ffmpeg for the video tests
-    # (which skip without it).
+    # the checkers of the installed files, clang-format for the style check,
+    # and ffmpeg for the video tests (which skip without it).
     packages+=(xvfb xdotool x11-utils x11-apps imagemagick poppler-utils weston qt6-wayland
-      desktop-file-utils appstream man-db librsvg2-bin binutils ffmpeg)
+      desktop-file-utils appstream man-db librsvg2-bin binutils ffmpeg clang-format)
     ;;
   --fuzz) ;;
   --package)

@@ -3,6 +3,7 @@
 #include "core/CCommandLineInfo.h"
 #include "core/CWinApp.h"
 #include "core/Resources.h"
+#include "resource.h"
 #include "vexa.h"
 
 #include <QGuiApplication>
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     QtHost host(argc, argv);
+    // Every window carries the program's icon, a message box shown before
+    // the main window (vexa -Unregister) too.
+    host.setApplicationIcon(AfxResources().icon(IDR_MAINFRAME));
     // Wayland compositors find the window's icon and name through this id.
     QGuiApplication::setDesktopFileName(QStringLiteral(VEXA_APP_ID));
     return AfxWinMain(host, argc, argv);

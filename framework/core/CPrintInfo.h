@@ -1,7 +1,7 @@
 #pragma once
 // The state of one print job as the view's printing hooks see it.
-#include "WinConstants.h"
 #include "Host.h"
+#include "WinConstants.h"
 
 struct CPrintInfo {
     BOOL m_bDirect = FALSE;  // print at once, no dialog

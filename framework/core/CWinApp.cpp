@@ -47,7 +47,7 @@ CWinApp::~CWinApp() {
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::ExitInstance() {
-    if (!m_bSettingsRemoved) SaveStdProfileSettings();
+    SaveStdProfileSettings();
     return m_nExitCode;
 }
 
@@ -92,11 +92,11 @@ void CWinApp::LoadStdProfileSettings(UINT maxRecent) {
     m_nPreviewPages = settings_.getInt(kSettingsSection, kPreviewPages, 0);
 }
 
-void CWinApp::SaveStdProfileSettings() {
-    if (settings_.path().empty()) return;
+bool CWinApp::SaveStdProfileSettings() {
+    if (m_bSettingsRemoved || settings_.path().empty()) return true;
     if (recent_) recent_->write(settings_, kRecentSection, kRecentEntry);
     if (m_nPreviewPages != 0) settings_.set(kSettingsSection, kPreviewPages, std::to_string(m_nPreviewPages));
-    writeSettings();
+    return writeSettings();
 }
 
 bool CWinApp::writeSettings() {

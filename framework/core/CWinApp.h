@@ -42,10 +42,12 @@ public:
     void SetRegistryKey(const char* key);
     // Reads the recent-file list (maxRecent entries) and "PreviewPages".
     void LoadStdProfileSettings(UINT maxRecent = 4);
-    // Writes them back (called by ExitInstance unless settings were removed).
-    // A settings file that could not be read is left as it is; one read only
-    // in part is first moved aside to <file>.bad.
-    void SaveStdProfileSettings();
+    // Writes them back (called by ExitInstance, and when the session manager
+    // asks). A settings file that could not be read is left as it is; one
+    // read only in part is first moved aside to <file>.bad. Nothing is
+    // written once the settings were removed (Unregister). False when the
+    // settings should have been written and were not; standard error says why.
+    bool SaveStdProfileSettings();
     SettingsStore& settings() { return settings_; }
     RecentFileList* recentFiles() { return recent_.get(); }
     virtual void AddToRecentFileList(const std::string& path);

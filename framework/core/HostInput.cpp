@@ -43,3 +43,19 @@ void DeliverMessage(MSG msg) {
 void RunIdleUpdate() {
     if (CWinApp* app = AfxGetApp()) app->OnIdle();
 }
+
+void EndSession() {
+    CWnd* main = AfxGetMainWnd();
+    if (main && main->GetSafeHwnd()) {
+        DeliverMessage(MakeMessage(main, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ID_APP_EXIT), 0)));
+    } else if (CWinApp* app = AfxGetApp()) {
+        app->OnAppExit();
+    } else {
+        AfxHost().postQuit(0);
+    }
+}
+
+bool SaveSessionState() {
+    CWinApp* app = AfxGetApp();
+    return !app || app->SaveStdProfileSettings();
+}

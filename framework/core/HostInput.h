@@ -24,3 +24,15 @@ void DeliverMessage(MSG msg);
 // change without a message (a lock key's state) or whose queue has just run
 // dry.
 void RunIdleUpdate();
+
+// The program is asked to end: the desktop session is ending, or a
+// termination signal came. The application closes as its Exit command does
+// (the command goes to the main window, or the loop ends when there is
+// none), and the settings are written at the end as always. The host calls
+// this from its message loop once no modal loop of its own is running.
+void EndSession();
+
+// The session manager asks for what the program keeps, because the session
+// may end without another word: the settings are written now. False when
+// they could not be written; standard error says why.
+bool SaveSessionState();

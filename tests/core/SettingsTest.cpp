@@ -1,5 +1,6 @@
 #include "TestShell.h"
 
+#include "core/HostInput.h"
 #include "core/RecentFileList.h"
 #include "core/SettingsStore.h"
 
@@ -76,6 +77,29 @@ TEST_F(SettingsTest, RecentListIsReadAtStartAndRewrittenCompactedAtTheEnd) {
     EXPECT_EQ(saved.get("Recent File List", "File3"), a);
     EXPECT_EQ(saved.get("Recent File List", "File4"), std::nullopt);
     EXPECT_EQ(saved.getInt("Settings", "PreviewPages", 0), 2);
+}
+
+// A session manager may end the session without another word after asking
+// for the program's state: the list is written while the program runs.
+TEST_F(SettingsTest, TheSessionManagersRequestWritesTheListAtOnce) {
+    const std::string c = MakeFile("c.vx");
+    ASSERT_TRUE(Start({c}));
+    EXPECT_TRUE(SaveSessionState());
+    EXPECT_EQ(Saved().get("Recent File List", "File1"), c);
+    EXPECT_TRUE(host.exists(*app->m_pMainWnd));
+}
+
+// Ending the session closes the program as Exit does: the window goes, the
+// loop ends with 0, and the list is written at the end.
+TEST_F(SettingsTest, AnEndingSessionClosesAsExitDoesAndWritesTheList) {
+    const std::string c = MakeFile("c.vx");
+    ASSERT_TRUE(Start({c}));
+    CWnd* frame = app->m_pMainWnd;
+    EndSession();
+    EXPECT_FALSE(host.exists(*frame));
+    EXPECT_TRUE(host.quitPosted());
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_EQ(Saved().get("Recent File List", "File1"), c);
 }
 
 TEST_F(SettingsTest, PreviewPagesIsWrittenOnlyWhenNotZero) {

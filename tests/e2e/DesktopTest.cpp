@@ -76,12 +76,12 @@ TEST(VexaWayland, ComesUpAsANativeClientStaysUpAndEnds) {
 
     std::this_thread::sleep_for(2s);
     ASSERT_FALSE(app.waitExit(0ms).has_value()) << "vexa ended by itself; stderr: " << app.standardError();
-    // A session ending sends SIGTERM: vexa ends by it at once, not by a crash,
-    // and has reported nothing (no protocol error, no Qt warning).
+    // A session ending sends SIGTERM: vexa closes as Exit does, not by a
+    // crash, and has reported nothing (no protocol error, no Qt warning).
     kill(app.pid(), SIGTERM);
     const auto ended = app.waitExit(5s);
     ASSERT_TRUE(ended.has_value()) << "still running after SIGTERM";
-    EXPECT_EQ(*ended, 128 + SIGTERM);
+    EXPECT_EQ(*ended, 0);
     EXPECT_EQ(app.standardError(), "");
 }
 

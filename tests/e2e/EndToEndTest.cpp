@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,21 @@ public:
             },
             timeout);
         return other;
+    }
+
+    // The About box, not the menu that is closing: wider and taller than the menu.
+    Window WaitAboutBox() {
+        Window about = 0;
+        XSession::waitFor(
+            [&] {
+                for (Window w : x.windowsOf(app->pid())) {
+                    const WindowImage image = x.grab(w);
+                    if (w != frame && image.width > 250 && image.height > 120) about = w;
+                }
+                return about != 0;
+            },
+            5s);
+        return about;
     }
 
     void ChooseMenuItem(int downs) {
@@ -295,18 +311,8 @@ TEST_F(VexaWindow, EditAcceleratorsReachNothing) {
 TEST_F(VexaWindow, AboutBoxStaysOpenOnEscapeAndClosesOnOk) {
     Start();
     ChooseMenuItem(2);  // the separator is skipped: Exit, then About
-    // The box, not the menu that is closing: wider and taller than the menu.
-    Window about = 0;
-    ASSERT_TRUE(XSession::waitFor(
-        [&] {
-            for (Window w : x.windowsOf(app->pid())) {
-                const WindowImage image = x.grab(w);
-                if (w != frame && image.width > 250 && image.height > 120) about = w;
-            }
-            return about != 0;
-        },
-        5s))
-        << "no About box";
+    const Window about = WaitAboutBox();
+    ASSERT_NE(about, 0u) << "no About box";
     std::this_thread::sleep_for(300ms);
     x.focus(about);  // without a window manager nobody else gives it the keyboard
     x.key(XK_Escape);
@@ -368,12 +374,147 @@ TEST_F(VexaWindow, LockKeyPanesFollowTheKeysWhereverTheyArePressed) {
     EXPECT_TRUE(waitPanes([&] { return now == off; })) << "Num Lock off leaves the indicator";
 }
 
+// The status bar's message pane: its left part, where "Ready" stands.
+std::vector<uint32_t> MessagePane(const WindowImage& frame) {
+    std::vector<uint32_t> pane;
+    for (int yy = frame.height - 22; yy < frame.height; ++yy)
+        for (int xx = 0; xx < 300; ++xx)
+            pane.push_back(frame.at(xx, yy));
+    return pane;
+}
+
+// The message pane changes only while the menu is open, and says "Ready"
+// again whichever way the menu is left: a pointer that only passes over the
+// menu bar opens nothing and so changes nothing.
+TEST_F(VexaWindow, TheMessagePaneSaysReadyWheneverNoMenuIsOpen) {
+    Start();
+    const std::vector<uint32_t> ready = MessagePane(SteadyShot());
+    ASSERT_GT(std::count_if(ready.begin(), ready.end(), [](uint32_t p) { return (p & 0xFF) < 0x80; }), 20)
+        << "no text in the message pane at start";
+    const auto paneIs = [&](bool isReady) {
+        return XSession::waitFor([&] { return (MessagePane(x.grab(frame)) == ready) == isReady; }, 3s);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        bool menuOpens;
+        std::function<void()> leave;
+    } cases[] = {
+        {"the pointer passes over the menu bar",
+         [&] {
+             x.pointTo(frame, 20, 10);
+             std::this_thread::sleep_for(300ms);
+             x.pointTo(frame, 25, 12);
+             std::this_thread::sleep_for(300ms);
+         },
+         false, [&] { x.pointTo(frame, originX + 900, originY + 700); }},
+        {"a click opens the menu, a click in the view closes it", [&] { x.click(frame, 20, 10); }, true,
+         [&] { x.click(frame, originX + 900, originY + 700); }},
+        {"F10 opens the menu and Down highlights Exit, Escape closes it",
+         [&] {
+             Press(XK_F10);
+             ASSERT_NE(WaitOtherWindow(), 0u) << "F10 opened no menu";
+             std::this_thread::sleep_for(200ms);
+             x.key(XK_Down);
+         },
+         true, [&] { x.key(XK_Escape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        if (c.menuOpens) {
+            EXPECT_TRUE(paneIs(false)) << "the open menu left the message pane as it was";
+        } else {
+            std::this_thread::sleep_for(300ms);
+            EXPECT_TRUE(paneIs(true)) << "the message pane changed with no menu open";
+        }
+        c.leave();
+        // A key in the view, as a user goes on working.
+        Press(XK_e);
+        EXPECT_TRUE(paneIs(true)) << "the message pane does not say Ready";
+    }
+}
+
 TEST_F(VexaWindow, ExitFromTheMenuEndsWithZero) {
     Start();
     ChooseMenuItem(1);
     const auto status = app->waitExit(10s);
     ASSERT_TRUE(status.has_value()) << "still running after Exit";
     EXPECT_EQ(*status, 0);
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A logout, kill or Ctrl+C in the terminal closes vexa as Exit does: it ends
+// with 0 and the file it opened is in the recent-file list it wrote. A dialog
+// or message box open at that moment does not hold it up and answers as
+// Escape would: the question whether to save over the file answers No.
+TEST(VexaSession, ATerminationSignalClosesAsExitDoesAndKeepsTheRecentFile) {
+    struct Case {
+        const char* name;
+        int signal;
+        std::function<void(VexaWindow&)> open;
+    } cases[] = {
+        {"SIGTERM", SIGTERM, {}},
+        {"SIGHUP", SIGHUP, {}},
+        {"SIGINT", SIGINT, {}},
+        {"SIGTERM with the About box open", SIGTERM,
+         [](VexaWindow& w) {
+             w.ChooseMenuItem(2);
+             ASSERT_NE(w.WaitAboutBox(), 0u) << "no About box";
+         }},
+        {"SIGHUP with the question before saving open", SIGHUP,
+         [](VexaWindow& w) {
+             w.Press(XK_s, {XK_Control_L});
+             ASSERT_NE(w.WaitOtherWindow(), 0u) << "no question";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char pattern[] = "/tmp/vexa-e2e-doc-XXXXXX";
+        const std::string folder = mkdtemp(pattern);
+        const std::string path = folder + "/cube.vexa", words = "the user's own words\n";
+        std::ofstream(path) << words;
+        struct Once : VexaWindow {
+            void TestBody() override {}
+        } once;
+        once.Start({path}, "cube.vexa - vexa");
+        if (once.HasFatalFailure()) return;
+        if (c.open) {
+            c.open(once);
+            if (once.HasFatalFailure()) return;
+            std::this_thread::sleep_for(300ms);
+        }
+        kill(once.app->pid(), c.signal);
+        const auto status = once.app->waitExit(10s);
+        ASSERT_TRUE(status.has_value()) << "still running; stderr: " << once.app->standardError();
+        EXPECT_EQ(*status, 0) << once.app->standardError();
+        const std::string settings =
+            ReadText(once.app->home() + "/config/Local AppWizard-Generated Applications/vexa.ini");
+        EXPECT_NE(settings.find("File1=" + path + "\n"), std::string::npos) << "settings: " << settings;
+        EXPECT_EQ(ReadText(path), words);
+        once.TearDown();
+        std::filesystem::remove_all(folder);
+    }
+}
+
+// Whoever sends a second signal while vexa is closing means it: it ends at
+// once, by that signal. (Stopped, the program takes both at once when it
+// goes on.)
+TEST_F(VexaWindow, ASecondSignalWhileClosingEndsAtOnce) {
+    Start();
+    kill(app->pid(), SIGSTOP);
+    kill(app->pid(), SIGTERM);
+    kill(app->pid(), SIGINT);
+    kill(app->pid(), SIGCONT);
+    const auto status = app->waitExit(10s);
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_TRUE(*status == 128 + SIGTERM || *status == 128 + SIGINT) << "exit status " << *status;
 }
 
 // Lines drawn outside the cleared 1400 x 1000 area stay until the window
@@ -547,6 +688,38 @@ bool AnswerMessageBox(XSession& x, VexaProcess& app, std::chrono::milliseconds t
         x.key(XK_Return);
     }
     return settled;
+}
+
+// A message box shown before there is any main window carries the program's
+// icon like every other window of the program.
+TEST(VexaStart, AMessageBoxBeforeTheMainWindowHasTheProgramIcon) {
+    XSession x;
+    ASSERT_TRUE(x.ok());
+    VexaProcess app(x.displayName(), {"-Unregister"});
+    Window box = 0;
+    ASSERT_TRUE(XSession::waitFor(
+        [&] {
+            const auto windows = x.windowsOf(app.pid());
+            if (!windows.empty()) box = windows.front();
+            return box != 0;
+        },
+        10s))
+        << "no message box; stderr: " << app.standardError();
+    std::vector<std::string> sizes;
+    XSession::waitFor(
+        [&] {
+            sizes = x.iconSizes(box);
+            return !sizes.empty();
+        },
+        3s);
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::string>{"16x16", "32x32"}));
+    std::this_thread::sleep_for(300ms);
+    x.focus(box);
+    x.key(XK_Return);
+    const auto status = app.waitExit(10s);
+    ASSERT_TRUE(status.has_value()) << "the box did not end the program";
+    EXPECT_EQ(*status, 0) << app.standardError();
 }
 
 TEST(VexaStart, MissingFileEndsNonZeroWithItsMessage) {

@@ -182,11 +182,16 @@ void XSession::release(unsigned long keysym) {
     XSync(display_, False);
 }
 
-void XSession::click(Window w, int x, int y, bool doubleClick) {
+void XSession::pointTo(Window w, int x, int y) {
     int rootX = 0, rootY = 0;
     Window child;
     XTranslateCoordinates(display_, w, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+    XSync(display_, False);
+}
+
+void XSession::click(Window w, int x, int y, bool doubleClick) {
+    pointTo(w, x, y);
     for (int i = 0; i < (doubleClick ? 2 : 1); ++i) {
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);

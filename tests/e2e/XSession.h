@@ -41,6 +41,8 @@ public:
     // key) until release().
     void hold(unsigned long keysym);
     void release(unsigned long keysym);
+    // Moves the pointer to (x, y) inside window w without pressing a button.
+    void pointTo(Window w, int x, int y);
     // Left click at (x, y) inside window w; double = two clicks in quick succession.
     void click(Window w, int x, int y, bool doubleClick = false);
     void sync();

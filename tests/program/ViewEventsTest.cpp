@@ -1,6 +1,7 @@
 // Keys, clicks and timer ticks as they reach the view in the running program.
 #include "ProgramFixture.h"
 #include "support/SceneCoordinates.h"
+#include "support/SceneSnapshot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,21 +10,7 @@
 
 namespace {
 
-struct Snapshot {
-    int dimension, stepsLeft;
-    std::vector<double> coordinates;
-    std::vector<double> angles;
-    std::vector<int> visible;
-    explicit Snapshot(const CVexaView& v)
-        : dimension(v.dimension),
-          stepsLeft(v.stepsLeft),
-          coordinates(SceneCoordinates(v)),
-          angles(v.planeAngles, v.planeAngles + 100) {
-        for (const Shape& s : v.shapes)
-            visible.push_back(s.visible);
-    }
-    bool operator==(const Snapshot&) const = default;
-};
+using Snapshot = SceneSnapshot;
 
 struct KeyCase {
     const char* name;

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace qthosttest {
@@ -26,6 +27,13 @@ QAction* MenuAction(QWidget* frameWidget, const QString& text) {
     for (QAction* action : TestMenu(frameWidget)->actions())
         if (action->text() == text) return action;
     return nullptr;
+}
+
+// The pointer moved over `widget` with no button down (QTest's own move
+// only sets a cursor position, which the offscreen platform reports to nobody).
+void MovePointer(QWidget* widget, QPoint to) {
+    QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
 }
 
 TEST_F(FrameWidgetTest, ShiftedDigitReachesTheViewAsTheDigitKey) {
@@ -66,6 +74,28 @@ TEST_F(FrameWidgetTest, HoveredItemShowsItsPromptAndClosingTheMenuShowsReady) {
     ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
     MenuAction(Widget(frame.get()), "&Stop\tF6")->hover();
     EXPECT_EQ(MessagePane(), "Stops the test");
+    menu->hide();
+    EXPECT_TRUE(WaitFor([&] { return MessagePane() == "Ready"; })) << MessagePane().toStdString();
+}
+
+// The pointer highlights a title of the menu bar as it passes, but opens no
+// menu: the message pane keeps "Ready". Opening the menu from the bar
+// clears it for the menu's prompts.
+TEST_F(FrameWidgetTest, APointerPassingOverTheMenuBarLeavesReady) {
+    auto* window = static_cast<QMainWindow*>(Widget(frame.get()));
+    QMenuBar* bar = window->menuBar();
+    QMenu* menu = TestMenu(window);
+    const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+    MovePointer(bar, title);
+    ASSERT_TRUE(WaitFor([&] { return bar->activeAction() == menu->menuAction(); })) << "the title is not highlighted";
+    MovePointer(bar, title + QPoint(2, 1));
+    MovePointer(Widget(&View()), QPoint(30, 30));
+    QApplication::processEvents();
+    EXPECT_EQ(MessagePane().toStdString(), "Ready");
+
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title);
+    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+    EXPECT_EQ(MessagePane().toStdString(), "");
     menu->hide();
     EXPECT_TRUE(WaitFor([&] { return MessagePane() == "Ready"; })) << MessagePane().toStdString();
 }
