@@ -31,12 +31,13 @@ double ScreensaverScene::LargestScale() {
 ScreensaverScene::Fit ScreensaverScene::FitWindow(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    // The radius the unit circle may take in the window, in window pixels.
-    const double radius = kFill * std::min(width, height) / 2.0;
-    const double unit = UnitPixels();
+    // Radii of the unit circle in window pixels. Each zoom step makes every
+    // line thicker, so a figure that fills a little less is the better choice.
+    const double halfSide = std::min(width, height) / 2.0;
+    const double largest = UnitPixels() * LargestScale();
     Fit fit;
-    fit.placement.zoom = std::max(1, static_cast<int>(std::ceil(radius / (unit * LargestScale()))));
-    fit.scale = radius / (unit * fit.placement.zoom);
+    fit.placement.zoom = std::max(1, static_cast<int>(std::ceil(kLeastFill * halfSide / largest)));
+    fit.scale = std::min(kFill * halfSide / (UnitPixels() * fit.placement.zoom), LargestScale());
     // The origin's pixel block sits in the middle of the window.
     const CPoint origin = Origin();
     fit.placement.offsetX = (width - fit.placement.zoom) / 2 - origin.x * fit.placement.zoom;

@@ -23,8 +23,10 @@ public:
     static constexpr Duration kShortestSpeedTime = std::chrono::seconds(5);
     static constexpr Duration kLongestSpeedTime = std::chrono::seconds(15);
     // The unit circle, which holds every vertex of an unscaled scene, takes
-    // this share of the window's smaller side.
+    // this share of the window's smaller side, or less, down to kLeastFill,
+    // where that keeps the picture at a smaller zoom.
     static constexpr double kFill = 0.95;
+    static constexpr double kLeastFill = 0.8;
     // Room kept between the figure's circle and the surface's edge for the
     // cube's pen.
     static constexpr int kPenRoom = 3;
@@ -41,9 +43,10 @@ public:
     Duration period() const override { return std::chrono::milliseconds(CVexaView::kTimerPeriodMs); }
     std::string describe() const override { return "dim=" + std::to_string(view_.dimension); }
 
-    // How a window of width x height shows the scene: the smallest whole zoom
-    // with which the figure, scaled by `scale` (at most LargestScale()), fills
-    // kFill of the window's smaller side, centred.
+    // How a window of width x height shows the scene, centred: the smallest
+    // whole zoom with which the figure, scaled by `scale` (at most
+    // LargestScale()), fills at least kLeastFill of the window's smaller side,
+    // and the scale with which it fills kFill, or as much as it can.
     struct Fit {
         Placement placement;
         double scale = 1.0;

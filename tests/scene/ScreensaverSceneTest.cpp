@@ -22,10 +22,11 @@ int WindowY(const FrameSource::Placement& p, double sceneY) { return p.offsetY +
 
 TEST(ScreensaverScene, EveryWindowSizeShowsTheWholeFigureCentredAndLarge) {
     const struct {
-        int width, height;
+        int width, height, zoom;
     } windows[] = {
-        {1, 1},       {16, 9},      {320, 200},   {640, 480},   {800, 600},   {1024, 768}, {1280, 1024}, {1366, 768},
-        {1920, 1080}, {1920, 1200}, {2560, 1440}, {3840, 2160}, {7680, 4320}, {600, 2000}, {2000, 601},  {731, 731},
+        {1, 1, 1},       {16, 9, 1},      {320, 200, 1},   {640, 480, 1},   {800, 600, 1},   {1024, 768, 1},
+        {1280, 800, 1},  {1366, 768, 1},  {1280, 1024, 2}, {1920, 1080, 2}, {1920, 1200, 2}, {2560, 1440, 2},
+        {3840, 2160, 3}, {7680, 4320, 5}, {600, 2000, 1},  {2000, 601, 1},  {731, 731, 1},
     };
     const CPoint origin = ScreensaverScene::Origin();
     const int unit = ScreensaverScene::UnitPixels();
@@ -33,18 +34,24 @@ TEST(ScreensaverScene, EveryWindowSizeShowsTheWholeFigureCentredAndLarge) {
         SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
         const ScreensaverScene::Fit fit = ScreensaverScene::FitWindow(w.width, w.height);
         const FrameSource::Placement& p = fit.placement;
-        ASSERT_GE(p.zoom, 1);
+        EXPECT_EQ(p.zoom, w.zoom);
         EXPECT_GT(fit.scale, 0.0);
         // The figure stays where DrawScene draws: right of and below (0, 0).
         EXPECT_LE(fit.scale, ScreensaverScene::LargestScale());
         const double sceneRadius = unit * fit.scale;
         EXPECT_GE(origin.y - sceneRadius, ScreensaverScene::kPenRoom - 1e-9);
-        // The unit circle fills kFill of the smaller side, in window pixels.
+        // The unit circle fills kLeastFill to kFill of the smaller side, in
+        // window pixels; kFill unless the largest scale stops it.
         const double side = std::min(w.width, w.height);
-        EXPECT_NEAR(2 * sceneRadius * p.zoom, ScreensaverScene::kFill * side, 1e-6);
-        // The smallest zoom that does it: one less would need a scale too large.
+        const double filled = 2 * sceneRadius * p.zoom / side;
+        EXPECT_GE(filled, ScreensaverScene::kLeastFill - 1e-9);
+        EXPECT_LE(filled, ScreensaverScene::kFill + 1e-9);
+        if (filled < ScreensaverScene::kFill - 1e-9) {
+            EXPECT_DOUBLE_EQ(fit.scale, ScreensaverScene::LargestScale());
+        }
+        // The smallest zoom that does it: one less could not fill kLeastFill.
         if (p.zoom > 1) {
-            EXPECT_GT(sceneRadius * p.zoom / (p.zoom - 1), unit * ScreensaverScene::LargestScale());
+            EXPECT_LT(2 * (p.zoom - 1) * unit * ScreensaverScene::LargestScale(), ScreensaverScene::kLeastFill * side);
         }
         // The origin's block sits in the middle of the window.
         const int centreX = p.offsetX + origin.x * p.zoom, centreY = p.offsetY + origin.y * p.zoom;
