@@ -2,14 +2,18 @@
 
 #include <bit>
 
-PixelFormat::PixelFormat(unsigned long redMask, unsigned long greenMask, unsigned long blueMask, int bitsPerPixel,
-                         bool lsbFirst)
+PixelFormat::PixelFormat(unsigned long redMask, unsigned long greenMask, unsigned long blueMask, int depth,
+                         int bitsPerPixel, bool lsbFirst)
     : bitsPerPixel_(bitsPerPixel), lsbFirst_(lsbFirst) {
     const bool sizeKnown = bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
     const bool tables = fillTable(redMask, red_) && fillTable(greenMask, green_) && fillTable(blueMask, blue_);
-    supported_ = sizeKnown && tables;
+    supported_ = sizeKnown && tables && depth >= 1 && depth <= bitsPerPixel;
+    if (supported_) {
+        const uint64_t depthBits = (uint64_t{1} << depth) - 1;
+        opaque_ = static_cast<uint32_t>(depthBits & ~static_cast<uint64_t>(redMask | greenMask | blueMask));
+    }
     xrgb32_ = supported_ && bitsPerPixel == 32 && redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF
-              && lsbFirst == (std::endian::native == std::endian::little);
+              && opaque_ == 0 && lsbFirst == (std::endian::native == std::endian::little);
 }
 
 bool PixelFormat::fillTable(unsigned long mask, Table& table) {

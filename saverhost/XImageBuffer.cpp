@@ -28,7 +28,7 @@ std::unique_ptr<XImageBuffer> XImageBuffer::Create(Display* display, Window wind
     Visual* visual = attributes.visual;
     const int depth = attributes.depth;
     // Try shared memory first; without it the same image lives in our memory.
-    auto buffer = std::unique_ptr<XImageBuffer>(new XImageBuffer(display, nullptr, PixelFormat(0, 0, 0, 0, true)));
+    auto buffer = std::unique_ptr<XImageBuffer>(new XImageBuffer(display, nullptr, PixelFormat(0, 0, 0, 0, 0, true)));
     if (!buffer->attachShared(visual, depth, width, height, errors)) {
         XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                                      static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
@@ -44,7 +44,7 @@ std::unique_ptr<XImageBuffer> XImageBuffer::Create(Display* display, Window wind
         image->data = buffer->ownData_.data();
     }
     XImage* image = buffer->image_;
-    buffer->format_ = PixelFormat(visual->red_mask, visual->green_mask, visual->blue_mask, image->bits_per_pixel,
+    buffer->format_ = PixelFormat(visual->red_mask, visual->green_mask, visual->blue_mask, depth, image->bits_per_pixel,
                                   image->byte_order == LSBFirst);
     if (!buffer->format_.supported()) {
         why = "cannot draw in a window of depth " + std::to_string(depth) + " with "
