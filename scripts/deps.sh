@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config ccache
-  qt6-base-dev libgl-dev libx11-dev libxtst-dev libfreetype-dev libfontconfig-dev zlib1g-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev libx11-dev libxext-dev libxtst-dev libfreetype-dev libfontconfig-dev zlib1g-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
 )
 case "${1:-}" in
@@ -16,7 +16,7 @@ case "${1:-}" in
     # the checkers of the installed files, clang-format for the style check,
     # and ffmpeg for the video tests (which skip without it).
     packages+=(xvfb xdotool x11-utils x11-apps imagemagick poppler-utils weston qt6-wayland
-      desktop-file-utils appstream man-db librsvg2-bin binutils ffmpeg clang-format)
+      desktop-file-utils appstream man-db librsvg2-bin binutils ffmpeg clang-format libxml2-utils)
     ;;
   --fuzz) ;;
   --package)

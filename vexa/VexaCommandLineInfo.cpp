@@ -4,35 +4,49 @@
 
 #include <cstdlib>
 
+void CVexaCommandLineInfo::setError(const std::string& error) {
+    // The first problem is the one reported.
+    if (startError_.empty()) startError_ = error;
+}
+
+std::string CVexaCommandLineInfo::startError() const {
+    if (!startError_.empty() || !displayMode() || m_nShellCommand == FileNew) return startError_;
+    return "--root and --window-id draw into a window that is there already; they take no file, -p, -pt or "
+           "-Unregister";
+}
+
 void CVexaCommandLineInfo::readDimension(const std::string& text) {
     char* end = nullptr;
     const long n = std::strtol(text.c_str(), &end, 10);
     if (!text.empty() && *end == '\0' && n >= 2 && n <= CVexaView::kMaxDimension) {
         dimension_ = static_cast<int>(n);
-    } else if (startError_.empty()) {
-        startError_ = "--dimension must be a whole number from 2 to " + std::to_string(CVexaView::kMaxDimension)
-                      + ", not \"" + text + "\"";
+    } else {
+        setError("--dimension must be a whole number from 2 to " + std::to_string(CVexaView::kMaxDimension) + ", not \""
+                 + text + "\"");
     }
 }
 
-void CVexaCommandLineInfo::needsNumber() {
-    if (startError_.empty())
-        startError_ = "--dimension needs a number from 2 to " + std::to_string(CVexaView::kMaxDimension);
+void CVexaCommandLineInfo::needsValue(Pending option) {
+    if (option == Pending::Dimension)
+        setError("--dimension needs a number from 2 to " + std::to_string(CVexaView::kMaxDimension));
+    if (option == Pending::WindowId) setError("--window-id needs a window id (decimal, or hexadecimal with 0x)");
 }
 
 void CVexaCommandLineInfo::ParseParam(const std::string& param, bool isFlag, bool isLast) {
-    const bool valueWanted = dimensionPending_;
-    dimensionPending_ = false;
-    if (valueWanted && isFlag) needsNumber();
-    if (valueWanted && !isFlag) {
+    const Pending wanted = pending_;
+    pending_ = Pending::None;
+    if (wanted != Pending::None && isFlag) needsValue(wanted);
+    if (wanted == Pending::Dimension && !isFlag) {
         readDimension(param);
+    } else if (wanted == Pending::WindowId && !isFlag) {
+        windowId_ = param;
     } else if (!isFlag) {
         CCommandLineInfo::ParseParam(param, isFlag, isLast);
         return;
     } else if (param == "-dimension") {
         // The framework hands a switch over without its first "-", so
         // "--dimension" arrives as "-dimension".
-        dimensionPending_ = true;
+        pending_ = Pending::Dimension;
     } else if (param.rfind("-dimension=", 0) == 0) {
         readDimension(param.substr(11));
     } else if (param == "-run") {
@@ -41,11 +55,17 @@ void CVexaCommandLineInfo::ParseParam(const std::string& param, bool isFlag, boo
         fullScreen_ = true;
     } else if (param == "-color-by-axis") {
         colorByAxis_ = true;
+    } else if (param == "-root" || param == "root") {
+        root_ = true;
+    } else if (param == "-window-id" || param == "window-id") {
+        pending_ = Pending::WindowId;
+    } else if (param.rfind("-window-id=", 0) == 0) {
+        windowId_ = param.substr(11);
     } else {
         CCommandLineInfo::ParseParam(param, isFlag, isLast);
         return;
     }
-    if (isLast && dimensionPending_) needsNumber();
+    if (isLast && pending_ != Pending::None) needsValue(pending_);
     // The framework's checks at the end of the line (a print switch without its file).
     if (isLast) CCommandLineInfo::ParseParam(std::string(), false, true);
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The framework's command line plus vexa's own start options:
-// --dimension N (or --dimension=N), --run, --fullscreen, --color-by-axis.
-// Everything else is read as the framework reads it.
+// --dimension N (or --dimension=N), --run, --fullscreen, --color-by-axis,
+// and the screensaver display mode's --root and --window-id ID (each also
+// with one "-", as screensavers spell them). Everything else is read as the
+// framework reads it.
 #include "core/CCommandLineInfo.h"
 
+#include <optional>
 #include <string>
 
 class CVexaCommandLineInfo : public CCommandLineInfo {
@@ -13,20 +16,33 @@ public:
     bool run() const { return run_; }
     bool fullScreen() const { return fullScreen_; }
     bool colorByAxis() const { return colorByAxis_; }
-    // Why a start option cannot be used (a dimension out of range), or empty:
-    // the program then says so and does not start.
-    const std::string& startError() const { return startError_; }
+    // The screensaver display mode: draw into a window that exists already
+    // instead of opening one. --root names the screensaver's window (or the
+    // root window); --window-id names one by its id, given here as it was
+    // written (the display mode reads and checks it).
+    bool root() const { return root_; }
+    const std::optional<std::string>& windowId() const { return windowId_; }
+    bool displayMode() const { return root_ || windowId_.has_value(); }
+    // Why a start option cannot be used (a dimension out of range, the
+    // display mode together with a file or a print switch), or empty: the
+    // program then says so and does not start.
+    std::string startError() const;
 
     void ParseParam(const std::string& param, bool isFlag, bool isLast) override;
 
 private:
+    enum class Pending { None, Dimension, WindowId };
+
     void readDimension(const std::string& text);
-    void needsNumber();
+    void needsValue(Pending option);
+    void setError(const std::string& error);
 
     int dimension_ = 0;
     bool run_ = false;
     bool fullScreen_ = false;
     bool colorByAxis_ = false;
+    bool root_ = false;
+    std::optional<std::string> windowId_;
     std::string startError_;
-    bool dimensionPending_ = false;
+    Pending pending_ = Pending::None;
 };

@@ -1,6 +1,8 @@
 // The program's entry: the one application object and the host it runs on.
 #include "QtHost.h"
-#include "core/CCommandLineInfo.h"
+#include "ScreensaverHost.h"
+#include "ScreensaverScene.h"
+#include "VexaCommandLineInfo.h"
 #include "core/CWinApp.h"
 #include "core/Resources.h"
 #include "resource.h"
@@ -10,16 +12,31 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
 CVexaApp theApp;
 
 int main(int argc, char** argv) {
-    CCommandLineInfo info;
+    CVexaCommandLineInfo info;
     info.ParseAll(std::vector<std::string>(argv + 1, argv + argc));
     // Help and version need no display and no host at all.
     if (const auto status = AfxAnswerInformationRequest(info)) return *status;
+    const std::string name = AfxResources().string(AFX_IDS_APP_TITLE);
+
+    // The screensaver display mode draws into a window that is there already:
+    // no frame, no Qt, no settings.
+    if (info.displayMode()) {
+        for (const std::string& error : info.m_errors)
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        if (const std::string error = info.startError(); !error.empty()) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+            return 2;
+        }
+        ScreensaverScene scene(info.dimension(), info.colorByAxis(), std::random_device{}());
+        return ScreensaverHost(name).run(scene, info.root(), info.windowId());
+    }
 
     std::string why;
     if (!QtHost::displayAvailable(why)) {
@@ -29,7 +46,7 @@ int main(int argc, char** argv) {
                                 || info.m_nShellCommand == CCommandLineInfo::FilePrintTo
                                 || info.m_nShellCommand == CCommandLineInfo::AppUnregister;
         if (!windowless) {
-            std::fprintf(stderr, "%s: %s\n", AfxResources().string(AFX_IDS_APP_TITLE).c_str(), why.c_str());
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
             return 1;
         }
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

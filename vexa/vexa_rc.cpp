@@ -70,6 +70,7 @@ void AddStrings(ResourceTable& r) {
     r.addString(AFX_IDS_IDLEMESSAGE, "Ready");
     r.addString(AFX_IDS_USAGE,
                 "Usage: %1 [START-OPTIONS] [FILE]\n"
+                "       %1 --root | --window-id ID [--dimension N] [--color-by-axis]\n"
                 "       %1 -p FILE\n"
                 "       %1 -pt FILE PRINTER DRIVER PORT\n"
                 "       %1 -Unregister\n"
@@ -88,6 +89,11 @@ void AddStrings(ResourceTable& r) {
                 "  --run           start turning at once, as a click does\n"
                 "  --fullscreen    cover the screen; F11 switches, Escape leaves full screen\n"
                 "  --color-by-axis draw the edges along axis k in colour k\n"
+                "\n"
+                "SCREENSAVER DISPLAY MODE (no window of its own; turns until SIGTERM):\n"
+                "  --root          draw into the window XSCREENSAVER_WINDOW names, or the root window\n"
+                "  --window-id ID  draw into X window ID (decimal, or hexadecimal with 0x)\n"
+                "  Without --dimension the cube goes through dimensions 3 to 14, one each half minute.\n"
                 "\n"
                 "Switches may also start with \"/\": /p, /pt, /dde, /Unregister.\n");
     r.addString(ID_APP_ABOUT, "Display program information, version number and copyright\nAbout");

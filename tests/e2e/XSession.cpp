@@ -219,6 +219,37 @@ void XSession::uncover(Window cover) {
     XSync(display_, False);
 }
 
+Window XSession::root() { return DefaultRootWindow(display_); }
+
+std::vector<Window> XSession::topLevelWindows() {
+    std::vector<Window> found;
+    Window rootReturn, parent, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, root(), &rootReturn, &parent, &children, &count)) found.assign(children, children + count);
+    if (children) XFree(children);
+    return found;
+}
+
+Window XSession::createWindow(int x, int y, int width, int height) {
+    const int screen = DefaultScreen(display_);
+    const Window w =
+        XCreateSimpleWindow(display_, root(), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                            BlackPixel(display_, screen), BlackPixel(display_, screen));
+    XMapRaised(display_, w);
+    XSync(display_, False);
+    return w;
+}
+
+void XSession::resizeWindow(Window w, int width, int height) {
+    XResizeWindow(display_, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+}
+
+void XSession::destroyWindow(Window w) {
+    XDestroyWindow(display_, w);
+    XSync(display_, False);
+}
+
 bool XSession::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {

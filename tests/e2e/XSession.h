@@ -52,6 +52,15 @@ public:
     Window cover(Window w, int x, int y, int width, int height);
     void uncover(Window cover);
 
+    // The screen's root window, and the windows directly on it.
+    Window root();
+    std::vector<Window> topLevelWindows();
+    // A plain black window of our own at (x, y), shown, as a screensaver
+    // makes one for its display mode.
+    Window createWindow(int x, int y, int width, int height);
+    void resizeWindow(Window w, int width, int height);
+    void destroyWindow(Window w);
+
     // Polls `condition` until it holds or `timeout` passes.
     static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 

@@ -28,7 +28,7 @@ usr="$work/stage/usr"
 
 expected=(bin/vexa bin/vexa-picture "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$id.svg" share/man/man1/vexa.1.gz share/man/man1/vexa-picture.1.gz
-  share/doc/vexa/copyright share/doc/vexa/changelog.gz)
+  share/doc/vexa/copyright share/doc/vexa/changelog.gz share/xscreensaver/config/vexa.xml)
 for size in 16 32 48 64 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
 done

@@ -1,6 +1,8 @@
 // The window's start options: dimension, running, full screen and colours.
 #include "ProgramFixture.h"
+#include "VexaCommandLineInfo.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,55 @@ TEST_F(StartOptions, FullScreenKeysOnlyInFullScreenMode) {
     host.keyDown(VK_F11);
     host.keyDown(VK_ESCAPE);
     EXPECT_EQ(host.window(frame())->showCommand, SW_SHOW);
+}
+
+// The screensaver display mode's switches, in both spellings screensavers use,
+// and what they cannot go with.
+TEST(DisplayModeOptions, AreReadInBothSpellings) {
+    const struct {
+        std::vector<std::string> args;
+        bool root;
+        std::optional<std::string> windowId;
+        int dimension;
+        bool byAxis;
+        const char* error;  // part of the start error, or "" for none
+    } cases[] = {
+        {{}, false, {}, 0, false, ""},
+        {{"--root"}, true, {}, 0, false, ""},
+        {{"-root"}, true, {}, 0, false, ""},
+        {{"--window-id", "0x1a00005"}, false, "0x1a00005", 0, false, ""},
+        {{"-window-id", "27262981"}, false, "27262981", 0, false, ""},
+        {{"--window-id=0x7"}, false, "0x7", 0, false, ""},
+        {{"--root", "--dimension", "9", "--color-by-axis"}, true, {}, 9, true, ""},
+        // The id is checked where it is used; here it is only kept.
+        {{"--window-id", "junk"}, false, "junk", 0, false, ""},
+        {{"--window-id"}, false, {}, 0, false, "--window-id needs a window id"},
+        {{"--window-id", "--root"}, true, {}, 0, false, "--window-id needs a window id"},
+        {{"--root", "--dimension", "1"}, true, {}, 0, false, "--dimension must be a whole number"},
+        {{"--root", "cube.vexa"}, true, {}, 0, false, "they take no file"},
+        {{"-window-id", "5", "-p", "cube.vexa"}, false, "5", 0, false, "they take no file"},
+        {{"--root", "-Unregister"}, true, {}, 0, false, "-Unregister"},
+        // Without the display mode a file is as welcome as ever.
+        {{"cube.vexa"}, false, {}, 0, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args)
+            line += a + " ";
+        CVexaCommandLineInfo info;
+        info.ParseAll(c.args);
+        EXPECT_EQ(info.root(), c.root) << line;
+        EXPECT_EQ(info.windowId(), c.windowId) << line;
+        EXPECT_EQ(info.displayMode(), c.root || c.windowId.has_value()) << line;
+        EXPECT_EQ(info.dimension(), c.dimension) << line;
+        EXPECT_EQ(info.colorByAxis(), c.byAxis) << line;
+        if (*c.error) {
+            EXPECT_NE(info.startError().find(c.error), std::string::npos) << line << ": " << info.startError();
+        } else {
+            EXPECT_EQ(info.startError(), "") << line;
+        }
+        EXPECT_TRUE(info.m_errors.empty()) << line << ": " << info.m_errors.front();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include "WindowChoice.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// X resource ids have their top three bits clear.
+constexpr unsigned long kLargestId = 0x1FFFFFFF;
+
+bool IsSet(const char* value) { return value && *value; }
+
+}  // namespace
+
+bool WindowChoice::ParseId(const std::string& text, unsigned long& id) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    if (digits.empty()) return false;
+    for (const char c : digits)
+        if (!(hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
+            return false;
+    errno = 0;
+    const unsigned long long value = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
+    if (errno == ERANGE || value == 0 || value > kLargestId) return false;
+    id = static_cast<unsigned long>(value);
+    return true;
+}
+
+std::optional<WindowChoice> WindowChoice::Choose(bool root, const std::optional<std::string>& windowId,
+                                                 const Environment& environment, std::string& why) {
+    WindowChoice choice;
+    std::optional<std::string> named = windowId;
+    choice.source = "--window-id";
+    if (!named && root && IsSet(environment("XSCREENSAVER_WINDOW"))) {
+        named = environment("XSCREENSAVER_WINDOW");
+        choice.source = "XSCREENSAVER_WINDOW";
+    }
+    if (named) {
+        if (!ParseId(*named, choice.id)) {
+            why = choice.source + " must be an X window id (decimal, or hexadecimal with 0x), not \"" + *named + "\"";
+            return std::nullopt;
+        }
+        choice.rootWindow = false;
+    }
+    const bool wayland =
+        IsSet(environment("WAYLAND_DISPLAY"))
+        || (IsSet(environment("XDG_SESSION_TYPE")) && std::string(environment("XDG_SESSION_TYPE")) == "wayland");
+    if (!IsSet(environment("DISPLAY"))) {
+        why = wayland ? "the screensaver display mode draws on an X display, and this Wayland session has none "
+                        "(DISPLAY is not set)"
+                      : "cannot open the X display: DISPLAY is not set";
+        return std::nullopt;
+    }
+    if (wayland && choice.rootWindow) {
+        why =
+            "--root draws on the X root window, which a Wayland session does not show; an X screensaver "
+            "names its own window in XSCREENSAVER_WINDOW";
+        return std::nullopt;
+    }
+    if (choice.rootWindow) choice.source = "the root window";
+    return choice;
+}
