@@ -2,6 +2,11 @@
 // keys it lists are exactly the keys the view acts on, and what it says Shift,
 // Ctrl and Alt do with those keys is what they do. A change to either side
 // that the other does not follow fails here.
+// GCC 12 warns about a std::function inside its own <regex> as possibly
+// uninitialised when built with the sanitizers at -O1; the warning is about
+// the library's code, not this file's.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "ProgramFixture.h"
 #include "resource.h"
 #include "support/SceneSnapshot.h"
