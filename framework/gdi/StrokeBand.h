@@ -49,10 +49,7 @@ public:
                bool cull);
     void draw(const Stroke* strokes, std::size_t count);
     // Draws one stroke whole at once; for a band that leaves nothing out.
-    void drawWhole(const Stroke& s) {
-        ++stats_.kept;
-        draw(s, nullptr, nullptr);
-    }
+    void drawWhole(int x0, int y0, int x1, int y1, uint32_t index);
     // Keeps the record for `ordinal`, paints the union into the band and
     // returns the painted area.
     PixelRect finish(int ordinal);

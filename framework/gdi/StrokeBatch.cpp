@@ -37,7 +37,7 @@ void StrokeBatch::add(int x0, int y0, int x1, int y1) {
         || std::min(y0, y1) > surface_.height + reach_)
         return;
     if (direct_) {
-        bands_[0].drawWhole({x0, y0, x1, y1, index});
+        bands_[0].drawWhole(x0, y0, x1, y1, index);
         return;
     }
     kept_.push_back({x0, y0, x1, y1, index});
@@ -70,7 +70,7 @@ void StrokeBatch::startBands() {
         if (!cull) {
             direct_ = true;
             for (const StrokeBand::Stroke& s : kept_)
-                bands_[0].drawWhole(s);
+                bands_[0].drawWhole(s.x0, s.y0, s.x1, s.y1, s.index);
             kept_.clear();
         }
         return;
