@@ -4,10 +4,12 @@
 
 #include "core/HostInput.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 ViewWidget::ViewWidget(CWnd& wnd, Badge<Host> badge, QWidget* parent) : QWidget(parent), HostedWidget(wnd, badge) {
     // Every pixel comes from the surface: no erase before painting.
@@ -35,6 +37,19 @@ void ViewWidget::windowExposed(const QRegion& region) {
     repaint(part);
 }
 
+namespace {
+
+// Whether the top byte of the pixels painted into `widget` reaches the
+// screen as alpha. An X11 window without an alpha channel takes only the
+// colour bytes, whatever format Qt paints in; anywhere else (Wayland, where
+// the buffer is always ARGB) it is taken to count.
+bool TargetUsesAlpha(const QWidget& widget) {
+    const QWindow* window = widget.window()->windowHandle();
+    return QGuiApplication::platformName() != QLatin1String("xcb") || !window || window->format().hasAlpha();
+}
+
+}  // namespace
+
 void ViewWidget::paintEvent(QPaintEvent* event) {
     if (wnd_ && wnd_->paintPending()) {
         painting_ = true;
@@ -52,6 +67,7 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
         image = QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
                        static_cast<qsizetype>(surface.width()) * 4, QImage::Format_RGB32);
     }
+    const bool alpha = TargetUsesAlpha(*this);
     for (const QRect& rect : event->region()) {
         const QRect inside = rect & surfaceRect;
         if (!inside.isEmpty()) {
@@ -59,10 +75,13 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
             // The surface leaves each pixel's top byte 0. Where the window has
             // an alpha channel (Wayland), those pixels would be transparent:
             // filling behind them with opaque black makes them opaque and
-            // keeps their colours.
-            painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-            painter.fillRect(inside, Qt::black);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            // keeps their colours. A window without one (X11) needs no
+            // second pass over the pixels.
+            if (alpha) {
+                painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+                painter.fillRect(inside, Qt::black);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
         }
         for (const QRect& outside : QRegion(rect) - QRegion(surfaceRect))
             painter.fillRect(outside, background);

@@ -290,7 +290,6 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
             r = std::min<int64_t>(r, right);
             if (l > r) continue;
             fresh += mask_.setSpan(static_cast<int>(y), static_cast<int>(l), static_cast<int>(r));
-            stats_.stampTiles += uint64_t((r >> 3) - (l >> 3) + 1);
             ++all;
         }
         noteAdded(key, fresh, static_cast<int>(std::min<int64_t>(all, INT32_MAX)));

@@ -10,19 +10,6 @@ namespace {
 using i128 = __int128;
 using u128 = unsigned __int128;
 
-i128 floorDiv(i128 n, i128 d)  // d > 0
-{
-    if (n >= INT64_MIN && n <= INT64_MAX && d <= INT64_MAX) {
-        const int64_t n64 = static_cast<int64_t>(n), d64 = static_cast<int64_t>(d);
-        int64_t q = n64 / d64;
-        if (n64 % d64 < 0) --q;
-        return q;
-    }
-    i128 q = n / d;
-    if (n % d < 0) --q;
-    return q;
-}
-
 int64_t isqrt64(int64_t n);
 
 u128 isqrt128(u128 n) {
@@ -49,14 +36,6 @@ int64_t isqrt64(int64_t n) {
 }
 
 }  // namespace
-
-void WideLineSpans::FloorSteps::start(i128 n, i128 divisor, i128 step) {
-    d = divisor;
-    q = floorDiv(n, d);
-    r = n - q * d;
-    dq = floorDiv(step, d);
-    dr = step - dq * d;
-}
 
 WideLineSpans::WideLineSpans(int x0, int y0, int x1, int y1, int width)
     : x0_(x0),
@@ -208,16 +187,6 @@ bool WideLineSpans::middleRows(int64_t& from, int64_t& to) const {
     from = std::min(y0_, y1_) + margin;
     to = std::max(y0_, y1_) - margin;
     return from <= to;
-}
-
-void WideLineSpans::MiddleWalk::Steps::start(int64_t n, int64_t divisor, int64_t step) {
-    d = divisor;
-    q = n / d;
-    if (n % d < 0) --q;
-    r = n - q * d;
-    dq = step / d;
-    if (step % d < 0) --dq;
-    dr = step - dq * d;
 }
 
 void WideLineSpans::MiddleWalk::seek(int64_t y) {

@@ -13,6 +13,38 @@
 #include <algorithm>
 #include <cstdint>
 
+// floor((n + e * step) / d) for e = 0, 1, 2, ... with d > 0, one step at a
+// time: an add and a compare instead of a division. Int is int64_t where
+// every value fits, __int128 otherwise.
+template <class Int>
+struct FloorSteps {
+    Int q = 0, r = 0, d = 1, dq = 0, dr = 0;
+    void start(Int n, Int divisor, Int step) {
+        d = divisor;
+        q = FloorDiv(n, d);
+        r = n - q * d;
+        dq = FloorDiv(step, d);
+        dr = step - dq * d;
+    }
+    void next() {
+        q += dq;
+        r += dr;
+        const bool wrap = r >= d;
+        r -= wrap ? d : 0;
+        q += wrap;
+    }
+    static Int FloorDiv(Int n, Int divisor) {
+        // A 128-bit division is slow; most values fit 64 bits.
+        if constexpr (sizeof(Int) > sizeof(int64_t)) {
+            if (n >= INT64_MIN && n <= INT64_MAX && divisor <= INT64_MAX)
+                return FloorSteps<int64_t>::FloorDiv(static_cast<int64_t>(n), static_cast<int64_t>(divisor));
+        }
+        Int quotient = n / divisor;
+        if (n % divisor < 0) --quotient;
+        return quotient;
+    }
+};
+
 class WideLineSpans {
 public:
     WideLineSpans(int x0, int y0, int x1, int y1, int width);
@@ -52,19 +84,8 @@ public:
         int64_t right() const { return line_.x0_ + hi_.q; }
 
     private:
-        struct Steps {
-            int64_t q = 0, r = 0, d = 1, dq = 0, dr = 0;
-            void start(int64_t n, int64_t divisor, int64_t step);
-            void next() {
-                q += dq;
-                r += dr;
-                const bool wrap = r >= d;
-                r -= wrap ? d : 0;
-                q += wrap;
-            }
-        };
         const WideLineSpans& line_;
-        Steps lo_, hi_;
+        FloorSteps<int64_t> lo_, hi_;
     };
 
     // Calls fn(y, left, right) for each non-empty row run clipped to clip.
@@ -89,20 +110,6 @@ public:
 private:
     using i128 = __int128;
 
-    // floor((n0 + e * step) / d) for e = 0, 1, 2, ... with d > 0.
-    struct FloorSteps {
-        i128 q = 0, r = 0, d = 1, dq = 0, dr = 0;
-        void start(i128 n, i128 divisor, i128 step);
-        void next() {
-            q += dq;
-            r += dr;
-            if (r >= d) {
-                r -= d;
-                ++q;
-            }
-        }
-    };
-
     int64_t discHalfWidth(int64_t e) const;
     template <class Real>
     bool rowsReachingIn(int64_t left, int64_t right, int64_t& first, int64_t& last) const;
@@ -118,7 +125,7 @@ private:
     // Rows may hold band pixels only for e = y - y0 in [bandTop_, bandBottom_].
     int64_t bandTop_ = 1, bandBottom_ = 0;
     bool crossSteps_ = false, projSteps_ = false;  // bounds on x - x0 that vary by row
-    FloorSteps crossLo_, crossHi_, projLo_, projHi_;
+    FloorSteps<i128> crossLo_, crossHi_, projLo_, projHi_;
 
     static constexpr int kTableRows = 33;
     int halfWidths_[kTableRows];
