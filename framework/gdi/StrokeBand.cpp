@@ -267,7 +267,20 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
     const int64_t pieceRows = ady >= adx ? kPiece : std::max<int64_t>(1, kPiece * ady / std::max<int64_t>(adx, 1));
     RowWalk walk(spans);
     const PieceBox box(s, reach_);
-    for (int64_t piece = first / pieceRows; piece * pieceRows <= last; ++piece) {
+    const int64_t lastPiece = last / pieceRows;
+    for (int64_t piece = first / pieceRows; piece <= lastPiece; ++piece) {
+        // Where a group of pieces lies wholly in full tiles, one look-up
+        // leaves them all out: in the middle of a dense figure most do.
+        if (!only && (piece % kGroupPieces == 0 || piece == first / pieceRows)) {
+            const int64_t groupLast = std::min(lastPiece, (piece / kGroupPieces + 1) * kGroupPieces - 1);
+            if (groupLast > piece
+                && pieceCovered(box, std::max(first, piece * pieceRows),
+                                std::min(last, groupLast * pieceRows + pieceRows - 1))) {
+                stats_.skipped += uint64_t(groupLast - piece + 1);
+                piece = groupLast;
+                continue;
+            }
+        }
         const PieceKey key = Key(s.index, static_cast<uint32_t>(piece));
         const int64_t top = std::max(first, piece * pieceRows),
                       bottom = std::min(last, piece * pieceRows + pieceRows - 1);

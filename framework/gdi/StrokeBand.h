@@ -128,6 +128,8 @@ private:
     static constexpr uint32_t kSampleEvery = 16;
     // A long stroke is looked at in pieces of about this many pixels along it.
     static constexpr int64_t kPiece = 32;
+    // Pieces looked up together first, before one by one.
+    static constexpr int64_t kGroupPieces = 8;
 
     PixelSurface surface_{};
     PixelRect clip_{};  // the band
