@@ -80,22 +80,6 @@ void CoverageMask::clearDirty() {
     }
 }
 
-bool CoverageMask::setSpan(int y, int left, int right) {
-    uint64_t* row = tiles_.data() + static_cast<size_t>(y >> 3) * tilesPerRow_;
-    const int shift = (y & 7) * 8;
-    const int first = left >> 3, last = right >> 3;
-    uint64_t fresh = 0;
-    for (int tx = first; tx <= last; ++tx) {
-        const int lo = tx == first ? (left & 7) : 0;
-        const int hi = tx == last ? (right & 7) : 7;
-        const uint64_t bits = uint64_t((0xFFu >> (7 - hi)) & (0xFFu << lo)) << shift;
-        fresh |= bits & ~row[tx];
-        row[tx] |= bits;
-    }
-    touch(first, y >> 3, last, y >> 3);
-    return fresh != 0;
-}
-
 bool CoverageMask::allSet(std::size_t& cursor) const {
     for (; cursor < tiles_.size(); ++cursor) {
         const int tx = static_cast<int>(cursor % static_cast<std::size_t>(tilesPerRow_));

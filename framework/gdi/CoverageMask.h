@@ -33,7 +33,31 @@ public:
     int dirtyY1() const { return dirtyY1_; }
 
     // Pixels inside the surface only. Both return whether a bit was clear before.
-    bool setSpan(int y, int left, int right);
+    bool setSpan(int y, int left, int right) {
+        uint64_t* row = tiles_.data() + static_cast<size_t>(y >> 3) * tilesPerRow_;
+        const int shift = (y & 7) * 8;
+        const int first = left >> 3, last = right >> 3;
+        // The span's part of its first and last tile, then whole tile rows.
+        const uint64_t head = uint64_t((0xFFu << (left & 7)) & 0xFFu) << shift;
+        const uint64_t tail = uint64_t(0xFFu >> (7 - (right & 7))) << shift;
+        uint64_t fresh;
+        if (first == last) {
+            const uint64_t bits = head & tail;
+            fresh = bits & ~row[first];
+            row[first] |= bits;
+        } else {
+            fresh = (head & ~row[first]) | (tail & ~row[last]);
+            row[first] |= head;
+            row[last] |= tail;
+            const uint64_t whole = uint64_t(0xFF) << shift;
+            for (int tx = first + 1; tx < last; ++tx) {
+                fresh |= whole & ~row[tx];
+                row[tx] |= whole;
+            }
+        }
+        touch(first, y >> 3, last, y >> 3);
+        return fresh != 0;
+    }
     bool setPixel(int x, int y) {
         uint64_t& tile = tiles_[static_cast<std::size_t>(y >> 3) * tilesPerRow_ + (x >> 3)];
         const uint64_t bit = uint64_t(1) << ((y & 7) * 8 + (x & 7));
