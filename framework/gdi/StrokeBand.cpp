@@ -220,15 +220,20 @@ public:
     explicit RowWalk(WideLineSpans& spans) : spans_(spans), middle_(spans) {
         hasMiddle_ = spans.middleRows(middleFrom_, middleTo_);
     }
+    // Calls fn(y, left, right) for rows top .. bottom when all of them are
+    // middle rows, in a loop with nothing else to decide; false otherwise.
+    template <class Fn>
+    bool forMiddleRows(int64_t top, int64_t bottom, Fn&& fn) {
+        if (!hasMiddle_ || top < middleFrom_ || bottom > middleTo_) return false;
+        moveMiddleTo(top);
+        for (int64_t y = top; y <= bottom; ++y, middle_.next())
+            fn(y, middle_.left(), middle_.right());
+        middleAt_ = bottom + 1;
+        return true;
+    }
     bool span(int64_t y, int64_t& left, int64_t& right) {
         if (hasMiddle_ && y >= middleFrom_ && y <= middleTo_) {
-            // Stepping over a few rows is cheaper than the divisions of a seek.
-            if (middleAt_ != kNowhere && middleAt_ < y && y - middleAt_ <= kStepOver) {
-                for (; middleAt_ < y; ++middleAt_)
-                    middle_.next();
-            } else if (middleAt_ != y) {
-                middle_.seek(y);
-            }
+            moveMiddleTo(y);
             left = middle_.left();
             right = middle_.right();
             middle_.next();
@@ -243,6 +248,16 @@ public:
     }
 
 private:
+    void moveMiddleTo(int64_t y) {
+        // Stepping over a few rows is cheaper than the divisions of a seek.
+        if (middleAt_ != kNowhere && middleAt_ < y && y - middleAt_ <= kStepOver) {
+            for (; middleAt_ < y; ++middleAt_)
+                middle_.next();
+        } else if (middleAt_ != y) {
+            middle_.seek(y);
+        }
+    }
+
     static constexpr int64_t kStepOver = 48;
     static constexpr int64_t kNowhere = INT64_MIN;
     WideLineSpans& spans_;
@@ -296,14 +311,18 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
         }
         int fresh = 0;
         int64_t all = 0;
-        for (int64_t y = top; y <= bottom; ++y) {
-            int64_t l, r;
-            if (!walk.span(y, l, r)) continue;
+        const auto setSpan = [&](int64_t y, int64_t l, int64_t r) {
             l = std::max<int64_t>(l, 0);
             r = std::min<int64_t>(r, right);
-            if (l > r) continue;
+            if (l > r) return;
             fresh += mask_.setSpan(static_cast<int>(y), static_cast<int>(l), static_cast<int>(r));
             ++all;
+        };
+        if (!walk.forMiddleRows(top, bottom, setSpan)) {
+            for (int64_t y = top; y <= bottom; ++y) {
+                int64_t l, r;
+                if (walk.span(y, l, r)) setSpan(y, l, r);
+            }
         }
         noteAdded(key, fresh, static_cast<int>(std::min<int64_t>(all, INT32_MAX)));
         stats_.rows += uint64_t(bottom - top + 1);
