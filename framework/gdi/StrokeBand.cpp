@@ -270,6 +270,12 @@ private:
 }  // namespace
 
 void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip) {
+    // A stroke whose whole box is full is left out before any of its rows
+    // is worked out.
+    if (!only && boxCovered(s)) {
+        ++stats_.skipped;
+        return;
+    }
     WideLineSpans spans(s.x0, s.y0, s.x1, s.y1, width_);
     const int right = surface_.width - 1;
     int64_t first = std::max<int64_t>(spans.top(), clip_.top);
