@@ -82,6 +82,9 @@ public:
     // there is no depth: axis by axis from 0. The cube is still drawn before
     // the axes.
     bool colorByAxis = false;
+    // Measured on turned 10-, 12- and 14-cubes: with 4 layers the largest
+    // colour still covers up to 44 % of the lit pixels, with 8 mostly 15 to
+    // 22 %, and more layers gain little while each costs n more pens.
     static constexpr int kDepthLayers = 8;
     // The axis an edge of slot 0 (the cube) or slot 1 (the axes) runs along.
     int EdgeAxis(int slot, int edge) const;
