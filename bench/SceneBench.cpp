@@ -218,7 +218,8 @@ void BM_Tick(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick)->Apply(Dimensions);
 
-// The same tick with the edges coloured by axis: one pen per axis instead of one.
+// The same tick with the edges coloured by axis: painted by depth, one pen
+// per axis in each of CVexaView::kDepthLayers layers, instead of one pen.
 void BM_TickColoredByAxis(benchmark::State& state) {
     PosedView view(static_cast<int>(state.range(0)));
     view.colorByAxis = true;

@@ -7,6 +7,7 @@
 #include "core/Gdi.h"
 #include "vexaDoc.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -257,16 +258,97 @@ const CVexaView::EdgesByAxis& CVexaView::SortEdgesByAxis(int slot) {
     return sorted;
 }
 
+const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
+    // The painter's order, coarsely. The third coordinate is the depth (x0
+    // runs right and x1 down the screen, so x2 grows away from the viewer).
+    // The shape's depth range, from its deepest vertex to its nearest, is
+    // cut into kDepthLayers equal slices, and an edge belongs to the slice
+    // of its midpoint, (z(a) + z(b)) / 2:
+    //     layer = floor((deepest - depth) * (kDepthLayers / (deepest - nearest)))
+    // limited to 0 .. kDepthLayers - 1, so the deepest slice is layer 0. A
+    // depth that is not a number goes to layer 0 (an infinite one to its end
+    // of the range), and a range that is empty or not finite puts every edge
+    // in layer 0. Layers are painted deepest first; layer l paints its edges
+    // axis by axis starting at axis l mod n (l, l + 1, ..., n - 1, 0, ...,
+    // l - 1), so that no axis is always the last, on top, in its layer; each
+    // axis's edges in their stored order. That is layers x n pens in all, few
+    // enough for each pen's strokes to be batched, while near edges cover
+    // deep ones whatever their axis and the colours interleave as the figure
+    // turns. Without a third coordinate there is one layer: axis by axis.
+    const Shape& shape = shapes[slot];
+    const EdgesByAxis& byAxis = SortEdgesByAxis(slot);
+    EdgesByDepth& sorted = byDepth_;
+    const int n = dimension;
+    const int layers = n >= 3 ? kDepthLayers : 1;
+    const std::size_t groups = static_cast<std::size_t>(layers) * n;
+    static_assert(kDepthLayers * kMaxDimension <= 65536, "a group number fits 16 bits");
+
+    double deepest = -std::numeric_limits<double>::infinity();
+    double nearest = std::numeric_limits<double>::infinity();
+    if (layers > 1) {
+        sorted.depths.resize(static_cast<std::size_t>(shape.vertexCount));
+        for (int v = 0; v < shape.vertexCount; ++v) {
+            const double z = shape.vertices[static_cast<std::size_t>(v) * n + 2];
+            sorted.depths[static_cast<std::size_t>(v)] = z;
+            if (std::isfinite(z)) {
+                deepest = std::max(deepest, z);
+                nearest = std::min(nearest, z);
+            }
+        }
+    }
+    const double range = deepest - nearest;
+    const double scale = range > 0 && std::isfinite(range) ? layers / range : 0.0;
+
+    // A counting sort by group, layer x n + place of the axis in its layer.
+    const std::size_t count = byAxis.edges.size();
+    sorted.groups.resize(count);
+    sorted.starts.assign(groups + 1, 0);
+    for (int k = 0; k < n; ++k) {
+        const auto first = static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k)]);
+        const auto last = static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k) + 1]);
+        for (std::size_t i = first; i < last; ++i) {
+            int layer = 0;
+            if (scale > 0) {
+                const auto& [a, b] = byAxis.edges[i];
+                const double depth =
+                    (sorted.depths[static_cast<std::size_t>(a)] + sorted.depths[static_cast<std::size_t>(b)]) / 2;
+                const double t = (deepest - depth) * scale;
+                layer = t > 0 ? (t < layers ? static_cast<int>(t) : layers - 1) : 0;
+            }
+            const auto group = static_cast<uint16_t>(layer * n + (k - layer % n + n) % n);
+            sorted.groups[i] = group;
+            ++sorted.starts[group + 1u];
+        }
+    }
+    for (std::size_t g = 0; g < groups; ++g)
+        sorted.starts[g + 1] += sorted.starts[g];
+    sorted.next.assign(sorted.starts.begin(), sorted.starts.end() - 1);
+    sorted.edges.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        sorted.edges[static_cast<std::size_t>(sorted.next[sorted.groups[i]]++)] = byAxis.edges[i];
+    return sorted;
+}
+
 void CVexaView::DrawShapeByAxis(HDC hdc, int slot) {
     const Shape& shape = shapes[slot];
-    const EdgesByAxis& sorted = SortEdgesByAxis(slot);
-    for (int k = 0; k < dimension; ++k) {
-        const int32_t first = sorted.starts[static_cast<std::size_t>(k)];
-        const int32_t last = sorted.starts[static_cast<std::size_t>(k) + 1];
+    const EdgesByDepth& sorted = SortEdgesByDepth(slot);
+    const int n = dimension;
+    // One pen per axis, selected for each layer's run of that axis's edges,
+    // so that the edges of one colour in one layer are painted together.
+    HPEN pens[kMaxDimension];
+    for (int k = 0; k < n; ++k)
+        pens[k] = CreatePen(PS_SOLID, shape.penWidth, AxisPalette::Color(k));
+    HGDIOBJ previous{};
+    bool selected = false;
+    const int groups = static_cast<int>(sorted.starts.size()) - 1;
+    for (int g = 0; g < groups; ++g) {
+        const int32_t first = sorted.starts[static_cast<std::size_t>(g)];
+        const int32_t last = sorted.starts[static_cast<std::size_t>(g) + 1];
         if (first == last) continue;
-        // One pen per axis, so that the edges of one colour are painted together.
-        HPEN pen = CreatePen(PS_SOLID, shape.penWidth, AxisPalette::Color(k));
-        HGDIOBJ previous = SelectObject(hdc, pen);
+        const int layer = g / n;
+        const HGDIOBJ was = SelectObject(hdc, pens[(g % n + layer) % n]);
+        if (!selected) previous = was;
+        selected = true;
         for (int32_t i = first; i < last; ++i) {
             const auto& [ia, ib] = sorted.edges[static_cast<std::size_t>(i)];
             const CPoint a = projected_[static_cast<std::size_t>(ia)];
@@ -274,9 +356,11 @@ void CVexaView::DrawShapeByAxis(HDC hdc, int slot) {
             MoveToEx(hdc, a.x, a.y, nullptr);
             LineTo(hdc, b.x, b.y);
         }
-        SelectObject(hdc, previous);
-        DeleteObject(pen);
     }
+    // The pens must leave the context before they can be deleted.
+    if (selected) SelectObject(hdc, previous);
+    for (int k = 0; k < n; ++k)
+        DeleteObject(pens[k]);
 }
 
 // ------------------------------------------------------------------ events

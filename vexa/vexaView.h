@@ -74,9 +74,18 @@ public:
     void DrawScene();
     // Off (the default): each shape in its own colour. On: the edges of the
     // cube and the axes that run along axis k are drawn in AxisPalette colour
-    // k, axis by axis from 0 up, so where edges cross the higher axis is on
-    // top; the cube is still drawn before the axes.
+    // k, each shape in the painter's order by depth along the third
+    // coordinate: its depth range cut into kDepthLayers equal layers (an edge
+    // is in the layer of its midpoint), the deepest layer first, and within
+    // layer l axis by axis from axis l mod n round (see SortEdgesByDepth).
+    // So near edges cover deep ones whatever their axis. With two dimensions
+    // there is no depth: axis by axis from 0. The cube is still drawn before
+    // the axes.
     bool colorByAxis = false;
+    // Measured on turned 10-, 12- and 14-cubes: with 4 layers the largest
+    // colour still covers up to 44 % of the lit pixels, with 8 mostly 15 to
+    // 22 %, and more layers gain little while each costs n more pens.
+    static constexpr int kDepthLayers = 8;
     // The axis an edge of slot 0 (the cube) or slot 1 (the axes) runs along.
     int EdgeAxis(int slot, int edge) const;
     // Device coordinates of a vertex: truncated toward zero; a value beyond
@@ -111,10 +120,21 @@ private:
         std::vector<int32_t> starts;                     // dimension + 1 offsets into edges
     };
     const EdgesByAxis& SortEdgesByAxis(int slot);
+    // The edges of a shape in the order they are painted when coloured by
+    // axis, grouped by depth layer and axis; made afresh for every picture.
+    struct EdgesByDepth {
+        std::vector<std::pair<int32_t, int32_t>> edges;  // group 0's edges, then group 1's, ...
+        std::vector<int32_t> starts;                     // layers x dimension + 1 offsets into edges
+        std::vector<uint16_t> groups;                    // per edge of EdgesByAxis: its group, in paint order
+        std::vector<int32_t> next;                       // where each group's next edge goes
+        std::vector<double> depths;                      // per vertex: its third coordinate
+    };
+    const EdgesByDepth& SortEdgesByDepth(int slot);
     void DrawShapeByAxis(HDC hdc, int slot);
 
     std::mt19937 random_;
     int buildCount_ = 0;
     EdgesByAxis byAxis_[2];
+    EdgesByDepth byDepth_;
     std::vector<CPoint> projected_;  // per-vertex device points, reused by DrawScene
 };

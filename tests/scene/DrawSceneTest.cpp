@@ -10,6 +10,7 @@
 #include "gdi/LineRasterizer.h"
 #include "gdi/WideLineSpans.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -158,10 +159,42 @@ void PlainWideLine(const PixelSurface& surface, int x0, int y0, int x1, int y1, 
     }
 }
 
+// The layer of each edge of a shape coloured by axis: the shape's vertices'
+// third coordinates span [nearest, deepest], cut into kDepthLayers equal
+// slices, deepest first; an edge is in the slice of its midpoint.
+std::vector<int> DepthLayers(const CVexaView& view, const Shape& shape) {
+    std::vector<int> layers(shape.edges.size(), 0);
+    const int n = view.dimension;
+    if (n < 3) return layers;
+    double deepest = -std::numeric_limits<double>::infinity(), nearest = std::numeric_limits<double>::infinity();
+    for (int v = 0; v < shape.vertexCount; ++v) {
+        const double z = shape.vertices[static_cast<size_t>(v) * n + 2];
+        if (!std::isfinite(z)) continue;
+        deepest = std::max(deepest, z);
+        nearest = std::min(nearest, z);
+    }
+    const double range = deepest - nearest;
+    if (!(range > 0) || !std::isfinite(range)) return layers;
+    const double scale = CVexaView::kDepthLayers / range;
+    for (size_t e = 0; e < shape.edges.size(); ++e) {
+        const auto [a, b] = shape.edges[e];
+        const double depth =
+            (shape.vertices[static_cast<size_t>(a) * n + 2] + shape.vertices[static_cast<size_t>(b) * n + 2]) / 2;
+        const double t = (deepest - depth) * scale;
+        if (t >= CVexaView::kDepthLayers) {
+            layers[e] = CVexaView::kDepthLayers - 1;
+        } else if (t > 0) {
+            layers[e] = static_cast<int>(t);
+        }
+    }
+    return layers;
+}
+
 // The picture drawn the plain way: the whole area filled, every edge drawn on
 // its own, the status line on top. Coloured by axis, each shape's edges go
-// axis by axis, found by the corners' differing bit (the axes shape: edge k
-// is axis k).
+// layer by layer, deepest first, and within layer l axis by axis from axis
+// l mod n round, an edge's axis found by the corners' differing bit (the
+// axes shape: edge k is axis k).
 std::vector<uint32_t> PlainPicture(CVexaView& view, int width, int height) {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0x00FFFFFF);
     PixelSurface surface{pixels.data(), width, height, width};
@@ -172,23 +205,29 @@ std::vector<uint32_t> PlainPicture(CVexaView& view, int width, int height) {
         const Shape& shape = view.shapes[s];
         if (!shape.visible) continue;
         const int passes = view.colorByAxis ? view.dimension : 1;
-        for (int axis = 0; axis < passes; ++axis) {
-            for (size_t e = 0; e < shape.edges.size(); ++e) {
-                const auto [a, b] = shape.edges[e];
-                COLORREF color = shape.color;
-                if (view.colorByAxis) {
-                    const int edgeAxis = s == 0 ? std::countr_zero(static_cast<unsigned>(a ^ b)) : static_cast<int>(e);
-                    if (edgeAxis != axis) continue;
-                    color = AxisPalette::Color(axis);
-                }
-                const double* va = &shape.vertices[static_cast<size_t>(a) * view.dimension];
-                const double* vb = &shape.vertices[static_cast<size_t>(b) * view.dimension];
-                const int x0 = CVexaView::ProjectX(va), y0 = CVexaView::ProjectY(va);
-                const int x1 = CVexaView::ProjectX(vb), y1 = CVexaView::ProjectY(vb);
-                if (shape.penWidth > 1) {
-                    PlainWideLine(surface, x0, y0, x1, y1, shape.penWidth, PixelFromColorRef(color));
-                } else {
-                    DrawThinLine(surface, x0, y0, x1, y1, PixelFromColorRef(color));
+        const int layerCount = view.colorByAxis && view.dimension >= 3 ? CVexaView::kDepthLayers : 1;
+        const std::vector<int> layers = DepthLayers(view, shape);
+        for (int layer = 0; layer < layerCount; ++layer) {
+            for (int pass = 0; pass < passes; ++pass) {
+                const int axis = (pass + layer) % passes;
+                for (size_t e = 0; e < shape.edges.size(); ++e) {
+                    const auto [a, b] = shape.edges[e];
+                    COLORREF color = shape.color;
+                    if (view.colorByAxis) {
+                        const int edgeAxis =
+                            s == 0 ? std::countr_zero(static_cast<unsigned>(a ^ b)) : static_cast<int>(e);
+                        if (edgeAxis != axis || layers[e] != layer) continue;
+                        color = AxisPalette::Color(axis);
+                    }
+                    const double* va = &shape.vertices[static_cast<size_t>(a) * view.dimension];
+                    const double* vb = &shape.vertices[static_cast<size_t>(b) * view.dimension];
+                    const int x0 = CVexaView::ProjectX(va), y0 = CVexaView::ProjectY(va);
+                    const int x1 = CVexaView::ProjectX(vb), y1 = CVexaView::ProjectY(vb);
+                    if (shape.penWidth > 1) {
+                        PlainWideLine(surface, x0, y0, x1, y1, shape.penWidth, PixelFromColorRef(color));
+                    } else {
+                        DrawThinLine(surface, x0, y0, x1, y1, PixelFromColorRef(color));
+                    }
                 }
             }
         }
@@ -274,36 +313,87 @@ TEST(DrawScene, EnlargedAndCutScenesMatchThePlainDrawingPixelForPixel) {
 
 uint32_t AxisPixel(int axis) { return PixelFromColorRef(AxisPalette::Color(axis)); }
 
-// The unturned 3-cube is a square whose corners each hide an axis-2 edge of
-// length 0 (a dot of the pen's width): where the edges of several axes meet,
-// the highest axis is on top, and the axes shape is drawn over the cube.
-TEST(DrawScene, ColouredByAxisTheLaterAxisIsOnTop) {
+// A 3-cube in an oblique view: the near square (x2 = -0.5) down and left of
+// the deep one (x2 = +0.5), joined by the axis-2 edges. Coloured by axis, the
+// nearer edge is on top where two cross, whatever their axes; the near
+// square's edges lie in the nearest layer, the deep square's in the deepest,
+// the axis-2 edges in between.
+TEST(DrawScene, ColouredByAxisTheNearerEdgeIsOnTop) {
     DrawnView view;
     view.colorByAxis = true;
     view.BuildCube(3);
+    ASSERT_EQ(CVexaView::kDepthLayers % 3, 2) << "the corner cases below assume the nearest layer starts at axis 1";
+    std::vector<double>& v = view.shapes[0].vertices;
+    for (int corner = 0; corner < 8; ++corner) {
+        const int b0 = corner & 1, b1 = (corner >> 1) & 1, b2 = corner >> 2;
+        v[static_cast<size_t>(corner) * 3 + 0] = -0.5 + 0.5 * b0 + 0.25 * b2;   // x 250 .. 400, deep +75
+        v[static_cast<size_t>(corner) * 3 + 1] = -0.25 + 0.5 * b1 - 0.25 * b2;  // y 275 .. 425, deep -75
+        v[static_cast<size_t>(corner) * 3 + 2] = -0.5 + b2;
+    }
+    view.shapes[1].visible = 0;
     view.DrawScene();
     const struct {
         int x, y, axis;
         const char* what;
     } cases[] = {
-        {400, 176, 0, "top edge, along axis 0"},
-        {300, 523, 0, "bottom edge, along axis 0"},
-        {226, 300, 1, "left edge, along axis 1"},
-        {573, 300, 1, "right edge, along axis 1"},
-        {226, 176, 2, "corner: axes 0, 1 and 2 meet"},
-        {573, 523, 2, "opposite corner"},
-        {225, 177, 2, "inside the corner dot"},
-        {573, 350, 0, "axis 0 of the axes shape over the cube's axis-1 edge"},
-        {500, 350, 0, "axis 0 of the axes shape"},
-        {400, 500, 1, "axis 1 of the axes shape"},
+        {325, 275, 0, "near axis-0 edge over a deep axis-1 edge"},
+        {400, 350, 1, "near axis-1 edge over a deep axis-0 edge"},
+        {287, 238, 2, "an axis-2 edge, between the squares"},
+        {475, 200, 2, "deep corner: the axis-2 edge over the deep square's edges"},
+        {250, 275, 0, "near corner: the nearest layer paints axes 1, 2, 0, so axis 0 is last"},
+        {400, 275, 0, "near corner where the axis-2 edge starts"},
+        {325, 425, 0, "near bottom edge"},
+        {475, 275, 1, "deep right edge"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(view.at(c.x, c.y), AxisPixel(c.axis)) << c.what;
     // Nothing keeps the one-colour look.
     EXPECT_EQ(view.count(kCube, 0, 0, 1400, 1000), 0);
-    EXPECT_EQ(view.count(kAxes, 0, 0, 1400, 1000), 0);
     // The status line is unchanged and on top.
     EXPECT_GT(view.count(kStatus, 0, 50, 250, 70), 100);
+}
+
+// From ten dimensions up the figure is dense; drawn by depth, every axis
+// still shows: no colour covers more than a quarter of the lit pixels and
+// all but two cover at least 1 % each. (The turned figure: an unturned one
+// is a square with every other axis seen end on.)
+TEST(DrawScene, ColouredByAxisEveryAxisShows) {
+    const struct {
+        int n;
+        unsigned seed;
+        int steps;
+    } cases[] = {{10, 1, 60}, {10, 4, 500}, {12, 2, 60}, {12, 3, 500}, {14, 2, 60}, {14, 5, 60}, {14, 7, 500}};
+    for (const auto& c : cases) {
+        DrawnView view;
+        view.colorByAxis = true;
+        // As vexa-picture --seed turns it: the Space key's angles.
+        view.SeedRandom(c.seed);
+        for (double& angle : view.planeAngles)
+            angle = (view.Random() * 1.0 / 32767.0 - 0.5) * CVexaView::kRandomAmplitude;
+        view.BuildCube(c.n);
+        for (int step = 0; step < c.steps; ++step)
+            view.RotateStep();
+        view.DrawScene();
+        std::vector<int> counts(static_cast<size_t>(c.n), 0);
+        int lit = 0;
+        for (int y = 0; y < CVexaView::kSceneHeight; ++y) {
+            for (int x = 0; x < CVexaView::kSceneWidth; ++x) {
+                const uint32_t p = view.at(x, y);
+                if (p == 0 || p == kStatus) continue;
+                ++lit;
+                for (int k = 0; k < c.n; ++k)
+                    counts[static_cast<size_t>(k)] += p == AxisPixel(k);
+            }
+        }
+        ASSERT_GT(lit, 10000);
+        int top = 0, shown = 0;
+        for (int k = 0; k < c.n; ++k) {
+            top = std::max(top, counts[static_cast<size_t>(k)]);
+            shown += counts[static_cast<size_t>(k)] * 100 >= lit;
+        }
+        EXPECT_LE(top * 4, lit) << "n=" << c.n << " seed " << c.seed << " steps " << c.steps;
+        EXPECT_GE(shown, c.n - 2) << "n=" << c.n << " seed " << c.seed << " steps " << c.steps;
+    }
 }
 
 TEST(DrawScene, AxisColoursAreDistinctAndVisibleOnBlack) {
