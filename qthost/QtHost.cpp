@@ -4,8 +4,7 @@
 
 #include "DialogWidget.h"
 #include "FrameWidget.h"
-#include "KeyRouter.h"
-#include "KeyTranslator.h"
+#include "KeyInput.h"
 #include "LockKeyMonitor.h"
 #include "QtPrinter.h"
 #include "ResourceIcon.h"
@@ -107,13 +106,12 @@ QtHost::QtHost(int& argc, char** argv) : opener(spawnOpener), app_(std::make_uni
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (auto* x11App = app_->nativeInterface<QNativeInterface::QX11Application>()) display_ = x11App->display();
     }
-    KeyTranslator::UnshiftedLookup unshifted;
+    KeyInput::UnshiftedLookup unshifted;
     if (display_) {
         unshifted = [display = display_](std::uint32_t keycode) { return x11::unshiftedKeysym(display, keycode); };
     }
-    keys_ = std::make_unique<KeyTranslator>(std::move(unshifted));
-    router_ = std::make_unique<KeyRouter>();
-    app_->installEventFilter(router_.get());
+    keys_ = std::make_unique<KeyInput>(std::move(unshifted));
+    app_->installEventFilter(keys_.get());
     printer_ = std::make_unique<QtPrinter>();
     // A lock key changes without a message to the program: the status bar's
     // indicators are brought up to date when it does.
@@ -160,8 +158,8 @@ QtHost::~QtHost() {
     }
     windows_.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    app_->removeEventFilter(router_.get());
-    router_.reset();
+    app_->removeEventFilter(keys_.get());
+    keys_.reset();
     app_.reset();
 }
 
@@ -213,7 +211,7 @@ QWidget* QtHost::ownerWidget(const CWnd* owner) const {
 bool QtHost::createWindow(CWnd& wnd, const WindowCreateInfo& info) {
     QWidget* widget = nullptr;
     switch (info.kind) {
-    case WindowKind::Frame: widget = new FrameWidget(wnd, badge(), info, *keys_); break;
+    case WindowKind::Frame: widget = new FrameWidget(wnd, badge(), info); break;
     case WindowKind::View: {
         QWidget* parent = widgetOf(info.parent);
         if (!parent) return false;

@@ -12,9 +12,8 @@
 #include <utility>
 #include <vector>
 
-class KeyRouter;
 class LockKeyMonitor;
-class KeyTranslator;
+class KeyInput;
 class QApplication;
 class QtPrinter;
 class TerminationSignals;
@@ -93,8 +92,7 @@ private:
 
     std::unique_ptr<QApplication> app_;
     _XDisplay* display_ = nullptr;
-    std::unique_ptr<KeyTranslator> keys_;
-    std::unique_ptr<KeyRouter> router_;
+    std::unique_ptr<KeyInput> keys_;
     std::unique_ptr<LockKeyMonitor> lockKeys_;
     std::map<const CWnd*, QPointer<QWidget>> windows_;
     std::map<std::pair<const CWnd*, UINT_PTR>, TimerEntry> timers_;

@@ -245,13 +245,12 @@ void HeadlessHost::keyDown(UINT virtualKey, BYTE modifiers, bool repeat) {
         clickButton(*target, virtualKey == VK_ESCAPE ? IDCANCEL : IDOK);
         return;
     }
-    const UINT message = (modifiers & FALT) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    deliver(target, message, virtualKey, MAKELPARAM(1, repeat ? KF_REPEAT : 0), modifiers);
+    DeliverMessage(MakeKeyMessage(target, virtualKey, modifiers, repeat ? KeyAction::Repeat : KeyAction::Press));
 }
 
 void HeadlessHost::keyUp(UINT virtualKey, BYTE modifiers) {
     if (!focus_) return;
-    deliver(focus_, (modifiers & FALT) ? WM_SYSKEYUP : WM_KEYUP, virtualKey, MAKELPARAM(1, 0xC000), modifiers);
+    DeliverMessage(MakeKeyMessage(focus_, virtualKey, modifiers, KeyAction::Release));
 }
 
 void HeadlessHost::resizeFrame(CWnd& frame, int width, int height) {

@@ -93,8 +93,9 @@ public:
     void advanceBusy(std::uint64_t milliseconds);
 
     // --- input (each message delivered through DeliverMessage) ---
-    // To the focused window; with FALT a system key. In a dialog, Escape is
-    // the cancel command and Enter the OK command.
+    // To the focused window, made by MakeKeyMessage (with Alt and no Control a
+    // system key). In a dialog, Escape is the cancel command and Enter the OK
+    // command.
     void keyDown(UINT virtualKey, BYTE modifiers = 0, bool repeat = false);
     void keyUp(UINT virtualKey, BYTE modifiers = 0);
     // Down and up at `point`; the window gets the focus first.
