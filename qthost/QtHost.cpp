@@ -151,6 +151,11 @@ QtHost::~QtHost() {
     for (auto& [wnd, entry] : timers_)
         delete entry.timer.data();
     timers_.clear();
+    for (auto& [wnd, dialog] : dialogs_) {
+        windows_.erase(wnd);
+        dialog->detach();
+    }
+    dialogs_.clear();
     for (auto& [wnd, widget] : windows_) {
         if (!widget) continue;
         if (auto* hosted = dynamic_cast<HostedWidget*>(widget.data())) hosted->detach();
@@ -238,14 +243,22 @@ void QtHost::destroyWindow(CWnd& wnd) {
     killTimers(wnd);
     wnd.surface().setPresentSink({});
     const auto it = windows_.find(&wnd);
-    if (it == windows_.end()) return;
+    if (it == windows_.end()) {
+        dialogs_.erase(&wnd);  // a dialog destroyed once already, in its own loop
+        return;
+    }
     const QPointer<QWidget> widget = it->second;
     windows_.erase(it);
     if (!widget) return;
     if (auto* hosted = dynamic_cast<HostedWidget*>(widget.data())) hosted->detach();
     if (auto* dialog = dynamic_cast<DialogWidget*>(widget.data())) {
-        // runModal owns the dialog; a destroyed dialog cannot stay open.
-        if (!dialog->ended()) dialog->end(IDCANCEL);
+        // A destroyed dialog cannot stay open. Destroyed inside its own modal
+        // loop, it goes when the framework destroys it again after runModal.
+        if (dialog->isVisible()) {
+            if (!dialog->ended()) dialog->end(IDCANCEL);
+            return;
+        }
+        dialogs_.erase(&wnd);
         return;
     }
     // Possibly inside one of the widget's own event handlers: delete later.
@@ -416,25 +429,23 @@ void QtHost::postQuit(int exitCode) {
     if (inMessageLoop_) QCoreApplication::exit(exitCode);
 }
 
-int QtHost::runModal(CDialog& dialog, const DialogTemplate& dialogTemplate) {
+bool QtHost::createDialog(CDialog& dialog, const DialogTemplate& dialogTemplate) {
     // The program is ending: no new window holds it up.
-    if (ending_) return IDCANCEL;
+    if (ending_) return false;
+    auto widget = std::make_unique<DialogWidget>(dialog, badge(), dialogTemplate, ownerWidget(dialog.owner()));
+    windows_[&dialog] = widget.get();
+    dialogs_[&dialog] = std::move(widget);
+    return true;
+}
+
+int QtHost::runModal(CDialog& dialog) {
+    const auto it = dialogs_.find(&dialog);
+    if (it == dialogs_.end()) return IDCANCEL;  // destroyed while it was set up
+    DialogWidget& widget = *it->second;
+    if (widget.ended()) return widget.result();
     const ModalScope modal(*this);
-    QWidget* owner = ownerWidget(dialog.owner());
-    DialogWidget widget(dialog, badge(), dialogTemplate, owner);
-    windows_[&dialog] = &widget;
-    dialog.m_hWnd = &dialog;
-    dialog.SendMessage(WM_INITDIALOG);
-    int result = widget.result();
-    if (!widget.ended()) {
-        widget.centreOver(owner);
-        result = widget.exec();
-    }
-    killTimers(dialog);
-    windows_.erase(&dialog);
-    widget.detach();
-    dialog.m_hWnd = nullptr;
-    return result;
+    widget.centreOver(widget.parentWidget());
+    return widget.exec();
 }
 
 void QtHost::endModal(CDialog& dialog, int result) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class LockKeyMonitor;
+class DialogWidget;
 class KeyInput;
 class QApplication;
 class QtPrinter;
@@ -50,7 +51,8 @@ public:
 
     int runMessageLoop() override;
     void postQuit(int exitCode) override;
-    int runModal(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
+    bool createDialog(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
+    int runModal(CDialog& dialog) override;
     void endModal(CDialog& dialog, int result) override;
 
     int messageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) override;
@@ -95,6 +97,7 @@ private:
     std::unique_ptr<KeyInput> keys_;
     std::unique_ptr<LockKeyMonitor> lockKeys_;
     std::map<const CWnd*, QPointer<QWidget>> windows_;
+    std::map<const CWnd*, std::unique_ptr<DialogWidget>> dialogs_;  // from createDialog
     std::map<std::pair<const CWnd*, UINT_PTR>, TimerEntry> timers_;
     std::unique_ptr<QtPrinter> printer_;
     std::unique_ptr<QTemporaryDir> dialogMemory_;  // what Qt's file dialog writes

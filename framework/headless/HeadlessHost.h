@@ -62,10 +62,11 @@ public:
     // kLoopRanDry when the queue emptied first (a test that forgot to quit).
     int runMessageLoop() override;
     void postQuit(int exitCode) override;
-    // Runs the dialog: WM_INITDIALOG, then `modalScript` (which presses the
-    // dialog's buttons); returns the EndDialog result, or kLoopRanDry when the
-    // script left the dialog open.
-    int runModal(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
+    // Records the dialog, shown and focused.
+    bool createDialog(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
+    // Runs `modalScript` (which presses the dialog's buttons); returns the
+    // EndDialog result, or kLoopRanDry when the script left the dialog open.
+    int runModal(CDialog& dialog) override;
     void endModal(CDialog& dialog, int result) override;
     int messageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) override;
     std::optional<std::string> fileDialog(CWnd* owner, FileDialogKind kind, const std::string& initialPath) override;
