@@ -25,23 +25,17 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMessageBox>
-#include <QPainter>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
-
-// Show commands beyond those the framework names.
 
 const char* envOrEmpty(const char* name) {
     const char* value = std::getenv(name);
