@@ -135,8 +135,9 @@ bool Feed(int fd, const void* data, std::size_t size, const volatile int* stop) 
 
 }  // namespace
 
-bool FfmpegVideo::write(const void* pixels, std::size_t bytes, const volatile int* stop, std::string& error) {
-    if (Feed(pipe_, pixels, bytes, stop)) return true;
+bool FfmpegVideo::write(long, const uint32_t* pixels, int width, int height, std::string& error) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (Feed(pipe_, pixels, bytes, stop_)) return true;
     if (errno == EPIPE) {
         // ffmpeg has gone; its own message is already on standard error.
         std::string why;
