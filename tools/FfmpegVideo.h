@@ -19,7 +19,7 @@ public:
     ~FfmpegVideo() override { abandon(); }
 
     // The ffmpeg found on PATH, or an empty string.
-    static std::string Find();
+    static std::string find();
 
     // Starts `ffmpeg` for frames of width x height 32-bit xRGB pixels at
     // `fps` frames per second.

@@ -138,7 +138,7 @@ int writePicture(CVexaView& view, const Options& o) {
     const QByteArray png = EncodePng(imageOf(view));
     std::string error = "cannot encode the picture";
     if (!png.isEmpty()
-        && AtomicFile::Replace(o.out, std::string(png.constData(), static_cast<std::size_t>(png.size())), 0666, error))
+        && AtomicFile::replace(o.out, std::string(png.constData(), static_cast<std::size_t>(png.size())), 0666, error))
         return 0;
     std::fprintf(stderr, "vexa-picture: cannot write %s: %s\n", o.out.c_str(), error.c_str());
     return 1;
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     }
     std::string ffmpeg;
     if (output.isVideo()) {
-        ffmpeg = FfmpegVideo::Find();
+        ffmpeg = FfmpegVideo::find();
         if (ffmpeg.empty()) {
             std::fprintf(stderr, "vexa-picture: making a %s video needs ffmpeg: install the Debian package ffmpeg\n",
                          output.videoFormat());

@@ -35,8 +35,11 @@ public:
     virtual void OnIdle();
 
     CFrameWnd* m_pMainWnd = nullptr;
-    std::string m_pszAppName;
-    std::string m_pszRegistryKey;
+    // The program's name (from the constructor, else the resources' title)
+    // and the settings' key; never null. Set through setAppName.
+    LPCSTR m_pszAppName = "";
+    LPCSTR m_pszRegistryKey = "";
+    void setAppName(const std::string& name);
 
     void Enable3dControls() {}
     void SetRegistryKey(const char* key);
@@ -82,6 +85,8 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    std::string appName_;  // what m_pszAppName points into
+    std::string registryKey_;
     // Writes the settings file unless that would lose what could not be read
     // of it; says on standard error what it did instead. True when written.
     bool writeSettings();
