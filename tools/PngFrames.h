@@ -7,13 +7,9 @@
 #include "OutputName.h"
 #include "PngEncoder.h"
 
-#include <QByteArray>
-
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class QImage;
 
 class PngFrames : public FrameWriter {
 public:
@@ -35,6 +31,3 @@ private:
     bool madeFolder_ = false;
     PngEncoder encoder_;
 };
-
-// The image as PNG bytes, compressed as well as Qt does it.
-QByteArray EncodePng(const QImage& image);

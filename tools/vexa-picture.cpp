@@ -4,12 +4,11 @@
 //   vexa-picture --dim 5 --frames 300 --color-by-axis turning.mp4
 #include "FfmpegVideo.h"
 #include "OutputName.h"
+#include "PngEncoder.h"
 #include "PngFrames.h"
 #include "ProgressBar.h"
 #include "core/AtomicFile.h"
 #include "vexaView.h"
-
-#include <QImage>
 
 #include <unistd.h>
 
@@ -112,12 +111,6 @@ int parseOptions(int argc, char** argv, Options& o) {
     return 0;
 }
 
-QImage imageOf(CVexaView& view) {
-    Surface& surface = view.surface();
-    return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
-                  surface.width() * 4, QImage::Format_RGB32);
-}
-
 // The scene as the window would show it after `steps` steps.
 void prepare(CVexaView& view, const Options& o) {
     view.CreateOffscreen(CVexaView::kSceneWidth, CVexaView::kSceneHeight);
@@ -135,11 +128,11 @@ void prepare(CVexaView& view, const Options& o) {
 
 int writePicture(CVexaView& view, const Options& o) {
     view.DrawScene();
-    const QByteArray png = EncodePng(imageOf(view));
+    const Surface& surface = view.surface();
+    PngEncoder encoder;
+    const std::string& png = encoder.encode(surface.data(), surface.width(), surface.height(), surface.width());
     std::string error = "cannot encode the picture";
-    if (!png.isEmpty()
-        && AtomicFile::replace(o.out, std::string(png.constData(), static_cast<std::size_t>(png.size())), 0666, error))
-        return 0;
+    if (!png.empty() && AtomicFile::replace(o.out, png, 0666, error)) return 0;
     std::fprintf(stderr, "vexa-picture: cannot write %s: %s\n", o.out.c_str(), error.c_str());
     return 1;
 }

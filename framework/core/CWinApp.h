@@ -41,6 +41,7 @@ public:
     LPCSTR m_pszRegistryKey = "";
     void setAppName(const std::string& name);
 
+    // Kept as the program calls it; the look it asks for is the only one here.
     void Enable3dControls() {}
     void SetRegistryKey(const char* key);
     // Reads the recent-file list (maxRecent entries) and "PreviewPages".
