@@ -2,7 +2,6 @@
 
 #include "core/FrameStats.h"
 
-#include "KeyTranslator.h"
 #include "MenuLoop.h"
 #include "ResourceIcon.h"
 #include "ViewWidget.h"
@@ -16,7 +15,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -41,18 +39,7 @@ QChar mnemonicOf(const QString& text) {
 
 }  // namespace
 
-FrameWidget::FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& info, const KeyTranslator& keys)
-    : HostedWidget(wnd, badge),
-      keys_(keys),
-      repeats_(
-          // A held repeat goes only where keys still go: the window may have
-          // gone, or the focus moved, before the event loop came round.
-          [this](const MSG& msg) {
-              if (wnd_ && msg.hwnd == keyTarget()) DeliverMessage(msg);
-          },
-          [this](std::function<void()> task) {
-              QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-          }) {
+FrameWidget::FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& info) : HostedWidget(wnd, badge) {
     setWindowTitle(QString::fromStdString(info.title));
     if (!info.icon.empty()) setWindowIcon(ResourceIcon(info.icon));
     if (info.menu) buildMenu(*info.menu);
@@ -151,42 +138,12 @@ CWnd* FrameWidget::keyTarget() const {
     return wnd_;
 }
 
-bool FrameWidget::isMenuMnemonic(const QKeyEvent& event, UINT virtualKey) const {
-    const BYTE modifiers = KeyTranslator::modifierFlags(event.modifiers());
-    if ((modifiers & FALT) == 0 || (modifiers & FCONTROL) != 0) return false;
+bool FrameWidget::isMenuMnemonic(UINT virtualKey) const {
     return virtualKey < 0x80 && mnemonics_.contains(QChar(static_cast<char16_t>(virtualKey)));
 }
 
-bool FrameWidget::routeKeyEvent(QObject* receiver, QKeyEvent* event) {
-    if (!wnd_) return false;
-    if (const auto* bar = qobject_cast<QMenuBar*>(receiver); bar && bar->activeAction()) return false;
-    // F10 opens the first menu, as in other desktop programs; the program's
-    // key table has no F10, so it goes no further.
-    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (event->type() == QEvent::KeyPress)
-            if (QAction* first = menuBar()->actions().value(0)) menuBar()->setActiveAction(first);
-        event->accept();
-        return true;
-    }
-    CWnd* target = keyTarget();
-    if (event->type() == QEvent::ShortcutOverride) {
-        const UINT vk = keys_.virtualKey(*event);
-        if (vk == 0) return false;
-        if (isMenuMnemonic(*event, vk)) {
-            // The framework sees the system key, then Qt opens the menu.
-            if (auto msg = keys_.translate(*event, target)) repeats_.key(*msg, false);
-            return false;
-        }
-        // Taking the override makes Qt deliver a plain key press instead of
-        // running a shortcut of its own.
-        event->accept();
-        return true;
-    }
-    auto msg = keys_.translate(*event, target);
-    if (!msg) return false;
-    repeats_.key(*msg, event->type() == QEvent::KeyPress && event->isAutoRepeat());
-    event->accept();
-    return true;
+void FrameWidget::openFirstMenu() {
+    if (QAction* first = menuBar()->actions().value(0)) menuBar()->setActiveAction(first);
 }
 
 void FrameWidget::closeEvent(QCloseEvent* event) {

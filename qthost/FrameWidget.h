@@ -1,35 +1,34 @@
 #pragma once
 // A top-level frame window: title, icon, the menu bar built from the menu
-// resource, the view and the status bar; turns menu use, close requests and
-// keys into the framework's messages.
+// resource, the view and the status bar; turns menu use and close requests
+// into the framework's messages. Its keys go through KeyInput.
 #include "HostedWidget.h"
-#include "KeyRepeatMerger.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <vector>
 
-class KeyTranslator;
 class MenuLoop;
-class QKeyEvent;
 class QMenu;
 struct MenuItem;
 struct WindowCreateInfo;
 
 class FrameWidget : public QMainWindow, public HostedWidget {
 public:
-    FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& info, const KeyTranslator& keys);
+    FrameWidget(CWnd& wnd, Badge<Host> badge, const WindowCreateInfo& info);
 
     // The view widget placed in the client area above the status bar, inside
     // a sunken edge.
     void setView(QWidget* view);
 
-    // Routes a key event received by `receiver` (any widget of this window):
-    // a key the framework knows goes to the view (the frame when there is
-    // none) as a key message; true when the event was taken. Qt keeps the
-    // menu bar's mnemonics (Alt+letter) and its keyboard navigation.
-    bool routeKeyEvent(QObject* receiver, QKeyEvent* event);
+    // Where this window's keys go: the view, or the frame when there is none.
+    CWnd* keyTarget() const;
+    // Whether `virtualKey` is the mnemonic letter of one of the menu bar's
+    // popups (Qt keeps Alt+letter for the menu and its keyboard navigation).
+    bool isMenuMnemonic(UINT virtualKey) const;
+    // Opens the menu bar's first menu (F10).
+    void openFirstMenu();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -42,11 +41,7 @@ private:
     void addItems(QMenu* menu, const std::vector<MenuItem>& items);
     void watchMenu(QMenu* menu);
     void sendCommand(UINT id);
-    CWnd* keyTarget() const;
-    bool isMenuMnemonic(const QKeyEvent& event, UINT virtualKey) const;
 
-    const KeyTranslator& keys_;
-    KeyRepeatMerger repeats_;
     QPointer<QWidget> view_;
     MenuLoop* menuLoop_ = nullptr;  // a child of the menu bar
     bool watchingExposes_ = false;

@@ -4,8 +4,7 @@
 
 #include "DialogWidget.h"
 #include "FrameWidget.h"
-#include "KeyRouter.h"
-#include "KeyTranslator.h"
+#include "KeyInput.h"
 #include "LockKeyMonitor.h"
 #include "QtPrinter.h"
 #include "ResourceIcon.h"
@@ -26,23 +25,17 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMessageBox>
-#include <QPainter>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
-
-// Show commands beyond those the framework names.
 
 const char* envOrEmpty(const char* name) {
     const char* value = std::getenv(name);
@@ -107,13 +100,12 @@ QtHost::QtHost(int& argc, char** argv) : opener(spawnOpener), app_(std::make_uni
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (auto* x11App = app_->nativeInterface<QNativeInterface::QX11Application>()) display_ = x11App->display();
     }
-    KeyTranslator::UnshiftedLookup unshifted;
+    KeyInput::UnshiftedLookup unshifted;
     if (display_) {
         unshifted = [display = display_](std::uint32_t keycode) { return x11::unshiftedKeysym(display, keycode); };
     }
-    keys_ = std::make_unique<KeyTranslator>(std::move(unshifted));
-    router_ = std::make_unique<KeyRouter>();
-    app_->installEventFilter(router_.get());
+    keys_ = std::make_unique<KeyInput>(std::move(unshifted));
+    app_->installEventFilter(keys_.get());
     printer_ = std::make_unique<QtPrinter>();
     // A lock key changes without a message to the program: the status bar's
     // indicators are brought up to date when it does.
@@ -153,6 +145,11 @@ QtHost::~QtHost() {
     for (auto& [wnd, entry] : timers_)
         delete entry.timer.data();
     timers_.clear();
+    for (auto& [wnd, dialog] : dialogs_) {
+        windows_.erase(wnd);
+        dialog->detach();
+    }
+    dialogs_.clear();
     for (auto& [wnd, widget] : windows_) {
         if (!widget) continue;
         if (auto* hosted = dynamic_cast<HostedWidget*>(widget.data())) hosted->detach();
@@ -160,8 +157,8 @@ QtHost::~QtHost() {
     }
     windows_.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    app_->removeEventFilter(router_.get());
-    router_.reset();
+    app_->removeEventFilter(keys_.get());
+    keys_.reset();
     app_.reset();
 }
 
@@ -213,7 +210,7 @@ QWidget* QtHost::ownerWidget(const CWnd* owner) const {
 bool QtHost::createWindow(CWnd& wnd, const WindowCreateInfo& info) {
     QWidget* widget = nullptr;
     switch (info.kind) {
-    case WindowKind::Frame: widget = new FrameWidget(wnd, badge(), info, *keys_); break;
+    case WindowKind::Frame: widget = new FrameWidget(wnd, badge(), info); break;
     case WindowKind::View: {
         QWidget* parent = widgetOf(info.parent);
         if (!parent) return false;
@@ -240,14 +237,22 @@ void QtHost::destroyWindow(CWnd& wnd) {
     killTimers(wnd);
     wnd.surface().setPresentSink({});
     const auto it = windows_.find(&wnd);
-    if (it == windows_.end()) return;
+    if (it == windows_.end()) {
+        dialogs_.erase(&wnd);  // a dialog destroyed once already, in its own loop
+        return;
+    }
     const QPointer<QWidget> widget = it->second;
     windows_.erase(it);
     if (!widget) return;
     if (auto* hosted = dynamic_cast<HostedWidget*>(widget.data())) hosted->detach();
     if (auto* dialog = dynamic_cast<DialogWidget*>(widget.data())) {
-        // runModal owns the dialog; a destroyed dialog cannot stay open.
-        if (!dialog->ended()) dialog->end(IDCANCEL);
+        // A destroyed dialog cannot stay open. Destroyed inside its own modal
+        // loop, it goes when the framework destroys it again after runModal.
+        if (dialog->isVisible()) {
+            if (!dialog->ended()) dialog->end(IDCANCEL);
+            return;
+        }
+        dialogs_.erase(&wnd);
         return;
     }
     // Possibly inside one of the widget's own event handlers: delete later.
@@ -418,25 +423,23 @@ void QtHost::postQuit(int exitCode) {
     if (inMessageLoop_) QCoreApplication::exit(exitCode);
 }
 
-int QtHost::runModal(CDialog& dialog, const DialogTemplate& dialogTemplate) {
+bool QtHost::createDialog(CDialog& dialog, const DialogTemplate& dialogTemplate) {
     // The program is ending: no new window holds it up.
-    if (ending_) return IDCANCEL;
+    if (ending_) return false;
+    auto widget = std::make_unique<DialogWidget>(dialog, badge(), dialogTemplate, ownerWidget(dialog.owner()));
+    windows_[&dialog] = widget.get();
+    dialogs_[&dialog] = std::move(widget);
+    return true;
+}
+
+int QtHost::runModal(CDialog& dialog) {
+    const auto it = dialogs_.find(&dialog);
+    if (it == dialogs_.end()) return IDCANCEL;  // destroyed while it was set up
+    DialogWidget& widget = *it->second;
+    if (widget.ended()) return widget.result();
     const ModalScope modal(*this);
-    QWidget* owner = ownerWidget(dialog.owner());
-    DialogWidget widget(dialog, badge(), dialogTemplate, owner);
-    windows_[&dialog] = &widget;
-    dialog.m_hWnd = &dialog;
-    dialog.SendMessage(WM_INITDIALOG);
-    int result = widget.result();
-    if (!widget.ended()) {
-        widget.centreOver(owner);
-        result = widget.exec();
-    }
-    killTimers(dialog);
-    windows_.erase(&dialog);
-    widget.detach();
-    dialog.m_hWnd = nullptr;
-    return result;
+    widget.centreOver(widget.parentWidget());
+    return widget.exec();
 }
 
 void QtHost::endModal(CDialog& dialog, int result) {

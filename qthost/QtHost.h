@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-class KeyRouter;
 class LockKeyMonitor;
-class KeyTranslator;
+class DialogWidget;
+class KeyInput;
 class QApplication;
 class QtPrinter;
 class TerminationSignals;
@@ -51,7 +51,8 @@ public:
 
     int runMessageLoop() override;
     void postQuit(int exitCode) override;
-    int runModal(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
+    bool createDialog(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
+    int runModal(CDialog& dialog) override;
     void endModal(CDialog& dialog, int result) override;
 
     int messageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) override;
@@ -93,10 +94,10 @@ private:
 
     std::unique_ptr<QApplication> app_;
     _XDisplay* display_ = nullptr;
-    std::unique_ptr<KeyTranslator> keys_;
-    std::unique_ptr<KeyRouter> router_;
+    std::unique_ptr<KeyInput> keys_;
     std::unique_ptr<LockKeyMonitor> lockKeys_;
     std::map<const CWnd*, QPointer<QWidget>> windows_;
+    std::map<const CWnd*, std::unique_ptr<DialogWidget>> dialogs_;  // from createDialog
     std::map<std::pair<const CWnd*, UINT_PTR>, TimerEntry> timers_;
     std::unique_ptr<QtPrinter> printer_;
     std::unique_ptr<QTemporaryDir> dialogMemory_;  // what Qt's file dialog writes

@@ -24,7 +24,7 @@ constexpr int kPageDotsPerInch = 96;
 
 // Whether the file open at `fd` holds a whole PDF: a writer that ran out of
 // room stops short of the end-of-file marker it writes last.
-bool EndsLikeAPdf(int fd) {
+bool endsLikeAPdf(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size < 16) return false;
     char tail[32];
@@ -127,7 +127,7 @@ bool QtPrinter::print(PrintJob& job, const DrawPage& drawPage) {
         return fail(job, failed);
     }
     if (!painter.end() || printer_->printerState() == QPrinter::Error) return fail(job, failed);
-    if (pdf && !(EndsLikeAPdf(pdf->fd()) && pdf->commit())) return fail(job, failed);
+    if (pdf && !(endsLikeAPdf(pdf->fd()) && pdf->commit())) return fail(job, failed);
     printer_.reset();
     return true;
 }

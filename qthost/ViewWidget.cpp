@@ -1,6 +1,6 @@
 #include "ViewWidget.h"
 
-#include "KeyTranslator.h"
+#include "KeyInput.h"
 
 #include "core/HostInput.h"
 
@@ -101,7 +101,7 @@ void ViewWidget::sendMouse(UINT message, const QMouseEvent& event) {
     if (event.modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
     const QPoint p = event.position().toPoint();
     DeliverMessage(
-        MakeMessage(wnd_, message, keys, PointParam({p.x(), p.y()}), KeyTranslator::modifierFlags(event.modifiers())));
+        MakeMessage(wnd_, message, keys, PointParam({p.x(), p.y()}), KeyInput::modifierFlags(event.modifiers())));
 }
 
 void ViewWidget::mousePressEvent(QMouseEvent* event) {

@@ -18,7 +18,7 @@ volatile std::sig_atomic_t g_stop = 0;
 // For the one message Xlib leaves no other way to give.
 const char* g_programName = "vexa";
 
-void OnStopSignal(int) { g_stop = 1; }
+void onStopSignal(int) { g_stop = 1; }
 
 [[noreturn]] int OnConnectionLost(Display*) {
     // Xlib ends the program once this returns; say why in one line instead.
@@ -26,9 +26,9 @@ void OnStopSignal(int) { g_stop = 1; }
     std::_Exit(1);
 }
 
-void CatchStopSignals() {
+void catchStopSignals() {
     struct sigaction action {};
-    action.sa_handler = OnStopSignal;
+    action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: the signal ends the wait for the next step at once.
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
@@ -37,7 +37,7 @@ void CatchStopSignals() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-std::string Hex(unsigned long id) {
+std::string hex(unsigned long id) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%lx", id);
     return text;
@@ -64,10 +64,10 @@ int ScreensaverHost::fail(int status, const std::string& why) const {
 int ScreensaverHost::run(FrameSource& source, bool root, const std::optional<std::string>& windowId) {
     source_ = &source;
     std::string why;
-    const auto choice = WindowChoice::Choose(
+    const auto choice = WindowChoice::choose(
         root, windowId, [](const char* name) -> const char* { return std::getenv(name); }, why);
     if (!choice) return fail(2, why);
-    CatchStopSignals();
+    catchStopSignals();
     if (const auto status = open(*choice)) return *status;
 
     FrameStats& stats = FrameStats::instance();
@@ -101,7 +101,7 @@ std::optional<int> ScreensaverHost::open(const WindowChoice& choice) {
     XSetIOErrorHandler(OnConnectionLost);
     errors_ = std::make_unique<XErrorTrap>(display_);
     window_ = choice.rootWindow ? DefaultRootWindow(display_) : choice.id;
-    windowName_ = choice.rootWindow ? "the root window" : "window " + Hex(choice.id) + " (" + choice.source + ")";
+    windowName_ = choice.rootWindow ? "the root window" : "window " + hex(choice.id) + " (" + choice.source + ")";
     XWindowAttributes attributes{};
     const Status found = XGetWindowAttributes(display_, window_, &attributes);
     errors_->sync();
@@ -120,7 +120,7 @@ std::optional<int> ScreensaverHost::open(const WindowChoice& choice) {
 std::optional<int> ScreensaverHost::fit(int width, int height) {
     std::string why;
     picture_.reset();
-    picture_ = XImageBuffer::Create(display_, window_, width, height, *errors_, why);
+    picture_ = XImageBuffer::create(display_, window_, width, height, *errors_, why);
     if (!picture_) {
         // A window that has gone since is the end, not a failure.
         if (const auto status = checkErrors()) return status;

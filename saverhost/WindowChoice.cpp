@@ -9,11 +9,11 @@ namespace {
 // X resource ids have their top three bits clear.
 constexpr unsigned long kLargestId = 0x1FFFFFFF;
 
-bool IsSet(const char* value) { return value && *value; }
+bool isSet(const char* value) { return value && *value; }
 
 }  // namespace
 
-bool WindowChoice::ParseId(const std::string& text, unsigned long& id) {
+bool WindowChoice::parseId(const std::string& text, unsigned long& id) {
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const std::string digits = hex ? text.substr(2) : text;
     if (digits.empty()) return false;
@@ -27,26 +27,26 @@ bool WindowChoice::ParseId(const std::string& text, unsigned long& id) {
     return true;
 }
 
-std::optional<WindowChoice> WindowChoice::Choose(bool root, const std::optional<std::string>& windowId,
+std::optional<WindowChoice> WindowChoice::choose(bool root, const std::optional<std::string>& windowId,
                                                  const Environment& environment, std::string& why) {
     WindowChoice choice;
     std::optional<std::string> named = windowId;
     choice.source = "--window-id";
-    if (!named && root && IsSet(environment("XSCREENSAVER_WINDOW"))) {
+    if (!named && root && isSet(environment("XSCREENSAVER_WINDOW"))) {
         named = environment("XSCREENSAVER_WINDOW");
         choice.source = "XSCREENSAVER_WINDOW";
     }
     if (named) {
-        if (!ParseId(*named, choice.id)) {
+        if (!parseId(*named, choice.id)) {
             why = choice.source + " must be an X window id (decimal, or hexadecimal with 0x), not \"" + *named + "\"";
             return std::nullopt;
         }
         choice.rootWindow = false;
     }
     const bool wayland =
-        IsSet(environment("WAYLAND_DISPLAY"))
-        || (IsSet(environment("XDG_SESSION_TYPE")) && std::string(environment("XDG_SESSION_TYPE")) == "wayland");
-    if (!IsSet(environment("DISPLAY"))) {
+        isSet(environment("WAYLAND_DISPLAY"))
+        || (isSet(environment("XDG_SESSION_TYPE")) && std::string(environment("XDG_SESSION_TYPE")) == "wayland");
+    if (!isSet(environment("DISPLAY"))) {
         why = wayland ? "the screensaver display mode draws on an X display, and this Wayland session has none "
                         "(DISPLAY is not set)"
                       : "cannot open the X display: DISPLAY is not set";

@@ -22,9 +22,9 @@ public:
     // The window to draw into, or nothing with the reason in `why`: an id that
     // is not a window id, no X display named (DISPLAY), or a Wayland session
     // asked for the root window, which no one would see there.
-    static std::optional<WindowChoice> Choose(bool root, const std::optional<std::string>& windowId,
+    static std::optional<WindowChoice> choose(bool root, const std::optional<std::string>& windowId,
                                               const Environment& environment, std::string& why);
     // Reads an X window id: decimal, or hexadecimal after 0x or 0X, not 0 and
     // within the 29 bits X gives resource ids. False for anything else.
-    static bool ParseId(const std::string& text, unsigned long& id);
+    static bool parseId(const std::string& text, unsigned long& id);
 };

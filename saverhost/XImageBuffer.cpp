@@ -11,14 +11,14 @@
 
 namespace {
 
-bool NativeLsbFirst() { return std::endian::native == std::endian::little; }
+bool nativeLsbFirst() { return std::endian::native == std::endian::little; }
 
 }  // namespace
 
 XImageBuffer::XImageBuffer(Display* display, XImage* image, const PixelFormat& format)
     : display_(display), image_(image), format_(format) {}
 
-std::unique_ptr<XImageBuffer> XImageBuffer::Create(Display* display, Window window, int width, int height,
+std::unique_ptr<XImageBuffer> XImageBuffer::create(Display* display, Window window, int width, int height,
                                                    XErrorTrap& errors, std::string& why) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes)) {
@@ -38,7 +38,7 @@ std::unique_ptr<XImageBuffer> XImageBuffer::Create(Display* display, Window wind
         }
         // Our pixels are in our byte order; Xlib reorders them for a server
         // that wants the other one.
-        image->byte_order = NativeLsbFirst() ? LSBFirst : MSBFirst;
+        image->byte_order = nativeLsbFirst() ? LSBFirst : MSBFirst;
         buffer->image_ = image;
         buffer->ownData_.assign(static_cast<std::size_t>(image->bytes_per_line) * height, 0);
         image->data = buffer->ownData_.data();

@@ -20,7 +20,7 @@ public:
     // An all-black picture of width x height in the pixel layout of `window`;
     // nothing, with the reason in `why`, when the window is not there or its
     // layout is not one PixelFormat can write.
-    static std::unique_ptr<XImageBuffer> Create(Display* display, Window window, int width, int height,
+    static std::unique_ptr<XImageBuffer> create(Display* display, Window window, int width, int height,
                                                 XErrorTrap& errors, std::string& why);
     ~XImageBuffer();
     XImageBuffer(const XImageBuffer&) = delete;

@@ -31,12 +31,7 @@ for case in "${cases[@]}"; do
   XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
     VEXA_FRAME_STATS=1 "$binary" --dimension "$dim" 2>"$work/stats" &
   vexa=$!
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --pid "$vexa" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  window=$(wait_for_window "$vexa")
   xdotool windowfocus --sync "$window"
   for _ in $(seq "$zoom"); do xdotool key z; done
   sleep 0.5

@@ -18,10 +18,7 @@ start_private_xvfb "$work"
 
 XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$binary" 2>"$work/stderr" &
 vexa=$!
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --pid "$vexa" >/dev/null 2>&1 && break
-  sleep 0.1
-done
+wait_for_window "$vexa" >/dev/null
 # Let start-up settle before the interval begins.
 sleep 3
 

@@ -27,12 +27,7 @@ chmod +x "$work/bin/xdg-open"
 PATH="$work/bin:$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
   QT_QPA_PLATFORM=xcb "$binary" 2>"$work/stderr" &
 vexa=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --pid "$vexa" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window=$(wait_for_window "$vexa")
 [ -n "$window" ] || { echo "vexa showed no window" >&2; exit 1; }
 xdotool windowfocus --sync "$window"
 

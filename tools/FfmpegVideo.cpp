@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-std::string FfmpegVideo::Find() {
+std::string FfmpegVideo::find() {
     const char* path = std::getenv("PATH");
     const std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
     std::size_t from = 0;
@@ -36,7 +36,7 @@ namespace {
 // The encoder settings for each container: quick to encode, small enough to
 // share, and playable everywhere (yuv420p for H.264, a palette per frame for
 // GIF so that no frame has to wait for the whole film).
-std::vector<std::string> CodecArguments(OutputName::Kind kind) {
+std::vector<std::string> codecArguments(OutputName::Kind kind) {
     switch (kind) {
     case OutputName::Kind::Mp4:
         return {"-c:v", "libx264",  "-preset", "veryfast",  "-crf",
@@ -84,7 +84,7 @@ bool FfmpegVideo::begin(const std::string& ffmpeg, const OutputName& output, int
                                      std::to_string(fps),
                                      "-i",
                                      "pipe:0"};
-    for (std::string& a : CodecArguments(output.kind()))
+    for (std::string& a : codecArguments(output.kind()))
         args.push_back(std::move(a));
     // The temporary file is ffmpeg's descriptor 3; opened again by its
     // /dev/fd name it stays seekable, which MP4 needs.
@@ -119,7 +119,7 @@ namespace {
 
 // Writes all of `size` bytes to the pipe; a signal that set `stop` ends the
 // wait for a reader that does not read.
-bool Feed(int fd, const void* data, std::size_t size, const volatile int* stop) {
+bool feed(int fd, const void* data, std::size_t size, const volatile int* stop) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = ::write(fd, p, size);
@@ -135,8 +135,9 @@ bool Feed(int fd, const void* data, std::size_t size, const volatile int* stop) 
 
 }  // namespace
 
-bool FfmpegVideo::write(const void* pixels, std::size_t bytes, const volatile int* stop, std::string& error) {
-    if (Feed(pipe_, pixels, bytes, stop)) return true;
+bool FfmpegVideo::write(long, const uint32_t* pixels, int width, int height, std::string& error) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (feed(pipe_, pixels, bytes, stop_)) return true;
     if (errno == EPIPE) {
         // ffmpeg has gone; its own message is already on standard error.
         std::string why;

@@ -3,6 +3,7 @@
 // shell) that reads raw frames from a pipe. ffmpeg writes into the temporary
 // file of an AtomicFile, handed to it as an open descriptor; the video takes
 // its name only when ffmpeg has finished without an error.
+#include "FrameWriter.h"
 #include "OutputName.h"
 #include "core/AtomicFile.h"
 
@@ -11,26 +12,29 @@
 #include <memory>
 #include <string>
 
-class FfmpegVideo {
+class FfmpegVideo : public FrameWriter {
 public:
-    ~FfmpegVideo() { abandon(); }
+    // `stop` is checked when a write is interrupted by a signal.
+    explicit FfmpegVideo(const volatile int* stop = nullptr) : stop_(stop) {}
+    ~FfmpegVideo() override { abandon(); }
 
     // The ffmpeg found on PATH, or an empty string.
-    static std::string Find();
+    static std::string find();
 
     // Starts `ffmpeg` for frames of width x height 32-bit xRGB pixels at
     // `fps` frames per second.
     bool begin(const std::string& ffmpeg, const OutputName& output, int width, int height, int fps, std::string& error);
-    // `stop` is checked when a write is interrupted by a signal.
-    bool write(const void* pixels, std::size_t bytes, const volatile int* stop, std::string& error);
+    bool write(long index, const uint32_t* pixels, int width, int height, std::string& error) override;
     // Ends the input, waits for ffmpeg and gives the video its name.
-    bool commit(std::string& error);
+    bool commit(std::string& error) override;
     // Stops ffmpeg and removes what it wrote.
-    void abandon();
+    void abandon() override;
+    const char* writingWork() const override { return "ffmpeg"; }
 
 private:
     bool wait(std::string& error);
 
+    const volatile int* stop_;
     OutputName output_;
     std::unique_ptr<AtomicFile> file_;
     pid_t child_ = -1;

@@ -2,9 +2,6 @@
 
 #include "core/AtomicFile.h"
 
-#include <QBuffer>
-#include <QImage>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,14 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-QByteArray EncodePng(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 bool PngFrames::begin(const OutputName& output, std::string& error) {
     output_ = output;

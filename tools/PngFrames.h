@@ -3,28 +3,26 @@
 // folder beside them and moved to their names only when all are written, so
 // a run that fails leaves none of its frames behind, and files already there
 // are replaced only by complete frames.
+#include "FrameWriter.h"
 #include "OutputName.h"
 #include "PngEncoder.h"
-
-#include <QByteArray>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class QImage;
-
-class PngFrames {
+class PngFrames : public FrameWriter {
 public:
-    ~PngFrames() { abandon(); }
+    ~PngFrames() override { abandon(); }
 
     // Makes the temporary folder (and the output folder when a folder name
     // ending in "/" does not exist yet).
     bool begin(const OutputName& output, std::string& error);
     // Writes frame `index` of 32-bit xRGB pixels.
-    bool write(long index, const uint32_t* pixels, int width, int height, std::string& error);
-    bool commit(std::string& error);
-    void abandon();
+    bool write(long index, const uint32_t* pixels, int width, int height, std::string& error) override;
+    bool commit(std::string& error) override;
+    void abandon() override;
+    const char* writingWork() const override { return "PNG encoding and writing"; }
 
 private:
     OutputName output_;
@@ -33,6 +31,3 @@ private:
     bool madeFolder_ = false;
     PngEncoder encoder_;
 };
-
-// The image as PNG bytes, compressed as well as Qt does it.
-QByteArray EncodePng(const QImage& image);

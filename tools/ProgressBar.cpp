@@ -5,7 +5,7 @@
 
 ProgressBar::ProgressBar(long total, bool enabled, std::FILE* out) : total_(total), enabled_(enabled), out_(out) {}
 
-std::string ProgressBar::Line(long done, long total, double seconds) {
+std::string ProgressBar::line(long done, long total, double seconds) {
     constexpr int kWidth = 30;
     const double part = total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0) : 1.0;
     const int filled = static_cast<int>(part * kWidth);
@@ -32,7 +32,7 @@ void ProgressBar::update(long done) {
     last_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     // \r and the erase-to-end-of-line keep it on one line however it shrinks.
-    std::fprintf(out_, "\r%s\033[K", Line(done, total_, seconds).c_str());
+    std::fprintf(out_, "\r%s\033[K", line(done, total_, seconds).c_str());
     std::fflush(out_);
     drawn_ = true;
 }

@@ -15,7 +15,7 @@ public:
     void finish();
 
     // The bar's text for `done` frames after `seconds`; also used by tests.
-    static std::string Line(long done, long total, double seconds);
+    static std::string line(long done, long total, double seconds);
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -4,12 +4,11 @@
 //   vexa-picture --dim 5 --frames 300 --color-by-axis turning.mp4
 #include "FfmpegVideo.h"
 #include "OutputName.h"
+#include "PngEncoder.h"
 #include "PngFrames.h"
 #include "ProgressBar.h"
 #include "core/AtomicFile.h"
 #include "vexaView.h"
-
-#include <QImage>
 
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -111,18 +111,12 @@ int parseOptions(int argc, char** argv, Options& o) {
     return 0;
 }
 
-QImage imageOf(CVexaView& view) {
-    Surface& surface = view.surface();
-    return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
-                  surface.width() * 4, QImage::Format_RGB32);
-}
-
 // The scene as the window would show it after `steps` steps.
 void prepare(CVexaView& view, const Options& o) {
     view.CreateOffscreen(CVexaView::kSceneWidth, CVexaView::kSceneHeight);
     view.SeedRandom(static_cast<unsigned>(o.seed));
     for (double& angle : view.planeAngles)
-        angle = o.left ? CVexaView::kFixedAngle : (view.Random() * 1.0 / 32767.0 - 0.5) * CVexaView::kRandomAmplitude;
+        angle = o.left ? CVexaView::kFixedAngle : view.RandomAngle();
     view.BuildCube(static_cast<int>(o.dim));
     view.colorByAxis = o.colorByAxis;
     for (long s = 0; s < o.steps; ++s)
@@ -134,13 +128,28 @@ void prepare(CVexaView& view, const Options& o) {
 
 int writePicture(CVexaView& view, const Options& o) {
     view.DrawScene();
-    const QByteArray png = EncodePng(imageOf(view));
+    const Surface& surface = view.surface();
+    PngEncoder encoder;
+    const std::string& png = encoder.encode(surface.data(), surface.width(), surface.height(), surface.width());
     std::string error = "cannot encode the picture";
-    if (!png.isEmpty()
-        && AtomicFile::Replace(o.out, std::string(png.constData(), static_cast<std::size_t>(png.size())), 0666, error))
-        return 0;
+    if (!png.empty() && AtomicFile::replace(o.out, png, 0666, error)) return 0;
     std::fprintf(stderr, "vexa-picture: cannot write %s: %s\n", o.out.c_str(), error.c_str());
     return 1;
+}
+
+// The writer of the output's kind, begun; nothing with `error` set when it
+// could not begin.
+std::unique_ptr<FrameWriter> beginWriter(const OutputName& output, const std::string& ffmpeg, const Surface& surface,
+                                         const Options& o, std::string& error) {
+    if (output.isVideo()) {
+        auto video = std::make_unique<FfmpegVideo>(&g_stop);
+        if (!video->begin(ffmpeg, output, surface.width(), surface.height(), static_cast<int>(o.fps), error))
+            return nullptr;
+        return video;
+    }
+    auto frames = std::make_unique<PngFrames>();
+    if (!frames->begin(output, error)) return nullptr;
+    return frames;
 }
 
 int interrupted() {
@@ -177,7 +186,7 @@ int main(int argc, char** argv) {
     }
     std::string ffmpeg;
     if (output.isVideo()) {
-        ffmpeg = FfmpegVideo::Find();
+        ffmpeg = FfmpegVideo::find();
         if (ffmpeg.empty()) {
             std::fprintf(stderr, "vexa-picture: making a %s video needs ffmpeg: install the Debian package ffmpeg\n",
                          output.videoFormat());
@@ -198,13 +207,9 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    PngFrames frames;
-    FfmpegVideo video;
     const Surface& surface = view.surface();
-    const std::size_t frameBytes = static_cast<std::size_t>(surface.width()) * surface.height() * 4;
-    bool ok = output.isVideo()
-                  ? video.begin(ffmpeg, output, surface.width(), surface.height(), static_cast<int>(o.fps), error)
-                  : frames.begin(output, error);
+    const std::unique_ptr<FrameWriter> writer = beginWriter(output, ffmpeg, surface, o, error);
+    bool ok = writer != nullptr;
     ProgressBar progress(o.frames, !o.quiet && isatty(STDERR_FILENO));
     using Clock = std::chrono::steady_clock;
     Clock::duration drawing{}, writing{};
@@ -214,26 +219,23 @@ int main(int argc, char** argv) {
         if (k > 0) view.RotateStep();
         view.DrawScene();
         const Clock::time_point t1 = Clock::now();
-        ok = output.isVideo() ? video.write(surface.data(), frameBytes, &g_stop, error)
-                              : frames.write(k, surface.data(), surface.width(), surface.height(), error);
+        ok = writer->write(k, surface.data(), surface.width(), surface.height(), error);
         writing += Clock::now() - t1;
         drawing += t1 - t0;
         progress.update(k + 1);
     }
     if (ok && !g_stop) {
         const Clock::time_point t = Clock::now();
-        ok = output.isVideo() ? video.commit(error) : frames.commit(error);
+        ok = writer->commit(error);
         writing += Clock::now() - t;
     }
     progress.finish();
     if (g_stop) {
-        video.abandon();
-        frames.abandon();
+        if (writer) writer->abandon();
         return interrupted();
     }
     if (!ok) {
-        video.abandon();
-        frames.abandon();
+        if (writer) writer->abandon();
         std::fprintf(stderr, "vexa-picture: %s; nothing was written\n", error.c_str());
         return 1;
     }
@@ -241,8 +243,7 @@ int main(int argc, char** argv) {
         const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
         const double total = seconds(Clock::now() - start);
         std::fprintf(stderr, "%ld frames in %.2f s (%.1f fps): drawing %.2f s, %s %.2f s\n", o.frames, total,
-                     static_cast<double>(o.frames) / total, seconds(drawing),
-                     output.isVideo() ? "ffmpeg" : "PNG encoding and writing", seconds(writing));
+                     static_cast<double>(o.frames) / total, seconds(drawing), writer->writingWork(), seconds(writing));
     }
     return 0;
 }

@@ -63,7 +63,7 @@ FrameSource::Placement ScreensaverScene::fitTo(int width, int height) {
 
 void ScreensaverScene::newSpeeds(Duration elapsed) {
     for (double& angle : view_.planeAngles)
-        angle = (view_.Random() * 1.0 / 32767.0 - 0.5) * CVexaView::kRandomAmplitude;
+        angle = view_.RandomAngle();
     const Duration spread = kLongestSpeedTime - kShortestSpeedTime;
     nextSpeeds_ =
         elapsed + kShortestSpeedTime + std::chrono::duration_cast<Duration>(spread * (view_.Random() / 32767.0));

@@ -31,7 +31,7 @@ BOOL CVexaApp::InitInstance() {
     CVexaCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (!cmdInfo.startError().empty()) {
-        std::fprintf(stderr, "%s: %s\n", m_pszAppName.c_str(), cmdInfo.startError().c_str());
+        std::fprintf(stderr, "%s: %s\n", m_pszAppName, cmdInfo.startError().c_str());
         m_nExitCode = 2;
         return FALSE;
     }

@@ -43,6 +43,8 @@ CVexaView::CVexaView() {
 
 int CVexaView::Random() { return static_cast<int>(random_() >> 17); }
 
+double CVexaView::RandomAngle() { return (Random() * 1.0 / 32767.0 - 0.5) * kRandomAmplitude; }
+
 CVexaDoc* CVexaView::GetDocument() const {
     assert(!m_pDocument || m_pDocument->IsKindOf(RUNTIME_CLASS(CVexaDoc)));
     return static_cast<CVexaDoc*>(m_pDocument);
@@ -399,7 +401,7 @@ void CVexaView::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
     if (key == VK_SPACE) {
         stepsLeft = kSpaceSteps;
         for (double& angle : planeAngles)
-            angle = (Random() * 1.0 / 32767.0 - 0.5) * kRandomAmplitude;
+            angle = RandomAngle();
     } else if (key == VK_LEFT || key == VK_RIGHT) {
         for (double& angle : planeAngles)
             angle = key == VK_LEFT ? kFixedAngle : -kFixedAngle;

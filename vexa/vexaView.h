@@ -95,6 +95,9 @@ public:
 
     // A pseudo-random integer uniform in 0 .. 32767.
     int Random();
+    // A plane's angle per step as the Space key draws it: uniform within half
+    // of kRandomAmplitude either side of 0.
+    double RandomAngle();
     void SeedRandom(unsigned seed) { random_.seed(seed); }
 
     CVexaDoc* GetDocument() const;

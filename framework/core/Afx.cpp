@@ -20,7 +20,7 @@ namespace {
 
 std::string appName() {
     CWinApp* app = AfxGetApp();
-    if (app && !app->m_pszAppName.empty()) return app->m_pszAppName;
+    if (app && *app->m_pszAppName != '\0') return app->m_pszAppName;
     const std::string title = AfxResources().string(AFX_IDS_APP_TITLE);
     return title.empty() ? std::string(program_invocation_short_name) : title;
 }

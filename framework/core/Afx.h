@@ -1,8 +1,9 @@
 #pragma once
-// Process-wide helpers: message boxes, opening URLs, trace output and the
-// handling of an allocation failure inside a handler.
+// Process-wide helpers: message boxes, opening URLs, starting programs,
+// trace output and the framework's message texts.
 #include "WinConstants.h"
 
+#include <cstdint>
 #include <string>
 
 class CWnd;

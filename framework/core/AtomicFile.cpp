@@ -78,7 +78,7 @@ bool AtomicFile::commit() {
     return true;
 }
 
-bool AtomicFile::Replace(const std::string& path, const std::string& data, mode_t newFileMode, std::string& error) {
+bool AtomicFile::replace(const std::string& path, const std::string& data, mode_t newFileMode, std::string& error) {
     AtomicFile file(path, newFileMode);
     const bool ok = file.open() && file.write(data.data(), data.size()) && file.commit();
     error = file.error();

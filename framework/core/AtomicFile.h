@@ -42,7 +42,7 @@ public:
     const std::string& target() const { return target_; }
 
     // Does open(), write() and commit() in one go.
-    static bool Replace(const std::string& path, const std::string& data, mode_t newFileMode, std::string& error);
+    static bool replace(const std::string& path, const std::string& data, mode_t newFileMode, std::string& error);
 
 private:
     bool fail(int error);

@@ -13,7 +13,17 @@ END_MESSAGE_MAP()
 int CDialog::DoModal() {
     const DialogTemplate* dialogTemplate = AfxResources().dialog(templateId_);
     if (!dialogTemplate) return -1;
-    const int result = AfxHost().runModal(*this, *dialogTemplate);
+    // The dialog is set up as CWnd sets up a window: the window exists, the
+    // handle is set, then WM_INITDIALOG.
+    m_hWnd = this;
+    if (!AfxHost().createDialog(*this, *dialogTemplate)) {
+        m_hWnd = nullptr;
+        return IDCANCEL;
+    }
+    SendMessage(WM_INITDIALOG);
+    const int result = AfxHost().runModal(*this);
+    AfxHost().destroyWindow(*this);
+    m_hWnd = nullptr;
     // The keys act on the view again once the dialog is gone.
     if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd)
         if (CView* view = app->m_pMainWnd->GetActiveView(); view && view->GetSafeHwnd()) view->SetFocus();

@@ -127,7 +127,7 @@ BOOL CDocument::mayReplace(const std::string& path) const {
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return TRUE;
     if (written_ && *written_ == FileStamp::of(st)) return TRUE;
     const CWinApp* app = AfxGetApp();
-    const std::string name = app && !app->m_pszAppName.empty() ? app->m_pszAppName : "this program";
+    const std::string name = app && *app->m_pszAppName != '\0' ? app->m_pszAppName : "this program";
     const std::string question =
         path + " already holds data that " + name + " did not write and does not keep.\nReplace it with this document?";
     return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;

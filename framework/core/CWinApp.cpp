@@ -35,8 +35,13 @@ CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
 CWinApp::CWinApp(const char* appName) {
-    if (appName) m_pszAppName = appName;
+    if (appName) setAppName(appName);
     g_app = this;
+}
+
+void CWinApp::setAppName(const std::string& name) {
+    appName_ = name;
+    m_pszAppName = appName_.c_str();
 }
 
 CWinApp::~CWinApp() {
@@ -75,8 +80,9 @@ void CWinApp::OnIdle() {
 }
 
 void CWinApp::SetRegistryKey(const char* key) {
-    m_pszRegistryKey = key ? key : "";
-    if (m_pszAppName.empty()) m_pszAppName = AfxResources().string(AFX_IDS_APP_TITLE);
+    registryKey_ = key ? key : "";
+    m_pszRegistryKey = registryKey_.c_str();
+    if (*m_pszAppName == '\0') setAppName(AfxResources().string(AFX_IDS_APP_TITLE));
     settings_ = SettingsStore(SettingsStore::pathFor(m_pszRegistryKey, m_pszAppName));
 }
 
@@ -85,7 +91,7 @@ void CWinApp::LoadStdProfileSettings(UINT maxRecent) {
     if (settingsState_ == SettingsStore::FileState::Unreadable) {
         std::fprintf(stderr,
                      "%s: cannot read the settings file %s: %s; it is left as it is, and nothing is saved to it\n",
-                     m_pszAppName.c_str(), settings_.path().c_str(), settings_.why().c_str());
+                     m_pszAppName, settings_.path().c_str(), settings_.why().c_str());
     }
     recent_ = std::make_unique<RecentFileList>(static_cast<int>(maxRecent));
     recent_->read(settings_, kRecentSection, kRecentEntry);
@@ -110,16 +116,16 @@ bool CWinApp::writeSettings() {
             std::fprintf(
                 stderr,
                 "%s: the settings file %s could not be read whole and cannot be moved aside: %s; it is left as it is\n",
-                m_pszAppName.c_str(), settings_.path().c_str(), settings_.why().c_str());
+                m_pszAppName, settings_.path().c_str(), settings_.why().c_str());
             settingsState_ = FileState::Unreadable;
             return false;
         }
-        std::fprintf(stderr, "%s: the settings file %s could not be read whole; it is kept as %s\n",
-                     m_pszAppName.c_str(), settings_.path().c_str(), aside->c_str());
+        std::fprintf(stderr, "%s: the settings file %s could not be read whole; it is kept as %s\n", m_pszAppName,
+                     settings_.path().c_str(), aside->c_str());
         settingsState_ = FileState::Missing;
     }
     if (!settings_.save()) {
-        std::fprintf(stderr, "%s: cannot save the settings to %s: %s\n", m_pszAppName.c_str(), settings_.path().c_str(),
+        std::fprintf(stderr, "%s: cannot save the settings to %s: %s\n", m_pszAppName, settings_.path().c_str(),
                      settings_.why().c_str());
         return false;
     }
@@ -137,7 +143,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) { info.ParseAll(m_argumen
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     for (const std::string& error : info.m_errors)
-        std::fprintf(stderr, "%s: %s\n", m_pszAppName.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", m_pszAppName, error.c_str());
     std::fflush(stderr);
     m_nExitCode = 1;
     switch (info.m_nShellCommand) {
@@ -242,7 +248,7 @@ int AfxWinMain(Host& host, int argc, char** argv) {
     app->m_arguments.clear();
     for (int i = 1; i < argc; ++i)
         app->m_arguments.emplace_back(argv[i] ? argv[i] : "");
-    if (app->m_pszAppName.empty()) app->m_pszAppName = AfxResources().string(AFX_IDS_APP_TITLE);
+    if (*app->m_pszAppName == '\0') app->setAppName(AfxResources().string(AFX_IDS_APP_TITLE));
 
     CCommandLineInfo probe;
     probe.ParseAll(app->m_arguments);

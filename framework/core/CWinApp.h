@@ -35,9 +35,13 @@ public:
     virtual void OnIdle();
 
     CFrameWnd* m_pMainWnd = nullptr;
-    std::string m_pszAppName;
-    std::string m_pszRegistryKey;
+    // The program's name (from the constructor, else the resources' title)
+    // and the settings' key; never null. Set through setAppName.
+    LPCSTR m_pszAppName = "";
+    LPCSTR m_pszRegistryKey = "";
+    void setAppName(const std::string& name);
 
+    // Kept as the program calls it; the look it asks for is the only one here.
     void Enable3dControls() {}
     void SetRegistryKey(const char* key);
     // Reads the recent-file list (maxRecent entries) and "PreviewPages".
@@ -82,6 +86,8 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    std::string appName_;  // what m_pszAppName points into
+    std::string registryKey_;
     // Writes the settings file unless that would lose what could not be read
     // of it; says on standard error what it did instead. True when written.
     bool writeSettings();

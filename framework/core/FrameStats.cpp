@@ -9,7 +9,7 @@
 namespace {
 std::unique_ptr<FrameStats> g_stats;
 
-bool EnvironmentAsksForStats() {
+bool environmentAsksForStats() {
     const char* value = std::getenv("VEXA_FRAME_STATS");
     return value && *value && std::strcmp(value, "0") != 0;
 }
@@ -18,7 +18,7 @@ bool EnvironmentAsksForStats() {
 FrameStats& FrameStats::instance() {
     if (!g_stats) {
         g_stats = std::make_unique<FrameStats>();
-        g_stats->enabled_ = EnvironmentAsksForStats();
+        g_stats->enabled_ = environmentAsksForStats();
     }
     return *g_stats;
 }

@@ -73,7 +73,14 @@ public:
     // Loops. runMessageLoop returns the code given to postQuit.
     virtual int runMessageLoop() = 0;
     virtual void postQuit(int exitCode) = 0;
-    virtual int runModal(CDialog& dialog, const DialogTemplate& dialogTemplate) = 0;
+    // Makes the dialog's window from its template, not yet shown; false when
+    // no dialog can be shown now (the program is ending). The framework then
+    // sends WM_INITDIALOG, runs the dialog with runModal and destroys it with
+    // destroyWindow.
+    virtual bool createDialog(CDialog& dialog, const DialogTemplate& dialogTemplate) = 0;
+    // Shows the dialog and runs its modal loop; returns the result passed to
+    // endModal (at once when it came while the dialog was set up).
+    virtual int runModal(CDialog& dialog) = 0;
     virtual void endModal(CDialog& dialog, int result) = 0;
 
     // Services.

@@ -24,6 +24,17 @@ MSG MakeMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam, BYTE mo
     return msg;
 }
 
+MSG MakeKeyMessage(HWND target, UINT virtualKey, BYTE modifiers, KeyAction action) {
+    const bool alt = (modifiers & FALT) != 0;
+    const bool system = alt && (modifiers & FCONTROL) == 0;
+    const bool up = action == KeyAction::Release;
+    const UINT message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
+    WORD flags = alt ? KF_ALTDOWN : 0;
+    if (action != KeyAction::Press) flags |= KF_REPEAT;
+    if (up) flags |= KF_UP;
+    return MakeMessage(target, message, virtualKey, MAKELPARAM(1, flags), modifiers);
+}
+
 LPARAM PointParam(CPoint point) {
     return MAKELPARAM(static_cast<WORD>(static_cast<std::int16_t>(point.x)),
                       static_cast<WORD>(static_cast<std::int16_t>(point.y)));

@@ -9,6 +9,17 @@
 // modifiers held (FSHIFT | FCONTROL | FALT) for accelerator matching.
 MSG MakeMessage(HWND target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BYTE modifiers = 0);
 
+// What happened to a key: pressed, repeated by the window system while held,
+// or released.
+enum class KeyAction { Press, Repeat, Release };
+
+// The key message both hosts make, by one rule: WM_KEYDOWN / WM_KEYUP, or
+// the WM_SYS* forms when Alt is held without Control; a repeat count of one;
+// in the flags (lParam's high word) KF_ALTDOWN while Alt is held, KF_REPEAT
+// when the key was down before (a repeat, and every release) and KF_UP for a
+// release. `modifiers` are the FSHIFT | FCONTROL | FALT held.
+MSG MakeKeyMessage(HWND target, UINT virtualKey, BYTE modifiers, KeyAction action);
+
 // A client-area point as mouse messages carry it: x in the low word, y in the
 // high word, each a signed 16-bit value.
 LPARAM PointParam(CPoint point);

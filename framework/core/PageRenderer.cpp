@@ -8,7 +8,7 @@ bool RenderPages(const PrintJob& job, const DrawPage& drawPage, const PutPage& p
     if (job.pageWidth <= 0 || job.pageHeight <= 0) return false;
     Surface page;
     for (int number = job.fromPage; number <= std::max(job.fromPage, job.toPage); ++number) {
-        page.resizeAndErase(job.pageWidth, job.pageHeight, kPaperColour);
+        page.resizeAndErase(job.pageWidth, job.pageHeight, kPaperColor);
         PixelRect drawn{};
         page.setPresentSink([&drawn](const PixelRect& changed) {
             if (drawn.empty()) {

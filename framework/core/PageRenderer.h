@@ -10,7 +10,7 @@
 class DeviceContext;
 
 // The colour of paper.
-constexpr uint32_t kPaperColour = 0x00FFFFFF;
+constexpr uint32_t kPaperColor = 0x00FFFFFF;
 
 using DrawPage = std::function<void(DeviceContext& dc, int page)>;
 // Takes one rendered page and the rectangle drawing touched (empty when the

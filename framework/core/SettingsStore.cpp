@@ -265,7 +265,7 @@ bool SettingsStore::save() {
         text += "\n";
     }
     // Private to the user, like the rest of the folder.
-    return AtomicFile::Replace(path_, text, 0600, why_);
+    return AtomicFile::replace(path_, text, 0600, why_);
 }
 
 bool SettingsStore::removeFileAndEmptyFolder() const {

@@ -16,7 +16,7 @@ void resetBounds(int& x0, int& y0, int& x1, int& y1) {
 }
 
 // Writes `pixel` into the 8 x 8 block at `line` wherever `bits` is set.
-void WriteTile(uint32_t* line, int stride, uint64_t bits, uint32_t pixel) {
+void writeTile(uint32_t* line, int stride, uint64_t bits, uint32_t pixel) {
     for (; bits; bits >>= 8, line += stride) {
         unsigned byte = static_cast<unsigned>(bits & 0xFF);
         if (byte == 0xFF) {
@@ -43,13 +43,13 @@ __attribute__((target("avx2"))) void WriteTileAvx2(uint32_t* line, int stride, u
 }
 
 using TileWriter = void (*)(uint32_t*, int, uint64_t, uint32_t);
-TileWriter ChooseTileWriter() {
+TileWriter chooseTileWriter() {
     // Static initialisers may run before the library has read the processor's features.
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? WriteTileAvx2 : WriteTile;
+    return __builtin_cpu_supports("avx2") ? WriteTileAvx2 : writeTile;
 }
 
-const TileWriter g_writeTile = ChooseTileWriter();
+const TileWriter g_writeTile = chooseTileWriter();
 
 }  // namespace
 

@@ -22,7 +22,3 @@
 
 void DrawThinLine(const PixelSurface& surface, int x0, int y0, int x1, int y1, uint32_t pixel);
 void DrawWideLine(const PixelSurface& surface, int x0, int y0, int x1, int y1, int width, uint32_t pixel);
-
-// The pixels a line would light, clipped to `clip`; returns their bounding box
-// (empty when none). Straightforward reference used by tests and benchmarks.
-PixelRect LineBounds(int x0, int y0, int x1, int y1, int width, const PixelRect& clip);

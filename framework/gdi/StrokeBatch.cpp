@@ -9,7 +9,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 }  // namespace
 
@@ -91,11 +91,11 @@ void StrokeBatch::drawKept() {
         worker_->start([this] {
             const Clock::time_point start = Clock::now();
             bands_[1].draw(kept_.data(), kept_.size());
-            bandSeconds_[1] += SecondsSince(start);
+            bandSeconds_[1] += secondsSince(start);
         });
         const Clock::time_point start = Clock::now();
         bands_[0].draw(kept_.data(), kept_.size());
-        bandSeconds_[0] += SecondsSince(start);
+        bandSeconds_[0] += secondsSince(start);
         worker_->wait();
     }
     kept_.clear();
@@ -117,12 +117,12 @@ PixelRect StrokeBatch::flush() {
             const Clock::time_point start = Clock::now();
             bands_[1].draw(kept_.data(), kept_.size());
             second = bands_[1].finish(ordinal_);
-            bandSeconds_[1] += SecondsSince(start);
+            bandSeconds_[1] += secondsSince(start);
         });
         const Clock::time_point start = Clock::now();
         bands_[0].draw(kept_.data(), kept_.size());
         painted = bands_[0].finish(ordinal_);
-        bandSeconds_[0] += SecondsSince(start);
+        bandSeconds_[0] += secondsSince(start);
         worker_->wait();
         painted.unite(second);
         stats_ = bands_[0].stats();

@@ -127,24 +127,24 @@ void HeadlessHost::postQuit(int exitCode) {
     quitCode_ = exitCode;
 }
 
-int HeadlessHost::runModal(CDialog& dialog, const DialogTemplate& dialogTemplate) {
+bool HeadlessHost::createDialog(CDialog& dialog, const DialogTemplate& dialogTemplate) {
     Window record;
     record.dialog = true;
     record.title = dialogTemplate.caption;
     record.visible = true;
     record.parent = dialog.owner();
     windows_[&dialog] = record;
-    dialog.m_hWnd = &dialog;
     modalDialogs.push_back(dialogTemplate.caption);
     modals_.push_back({&dialog, std::nullopt});
     setFocus(dialog);
-    dialog.SendMessage(WM_INITDIALOG);
+    return true;
+}
+
+int HeadlessHost::runModal(CDialog& dialog) {
     const auto ended = [&] { return modals_.back().result.has_value(); };
     if (!ended() && modalScript) modalScript(dialog);
     const int result = modals_.back().result.value_or(kLoopRanDry);
     modals_.pop_back();
-    destroyWindow(dialog);
-    dialog.m_hWnd = nullptr;
     return result;
 }
 
@@ -245,13 +245,12 @@ void HeadlessHost::keyDown(UINT virtualKey, BYTE modifiers, bool repeat) {
         clickButton(*target, virtualKey == VK_ESCAPE ? IDCANCEL : IDOK);
         return;
     }
-    const UINT message = (modifiers & FALT) ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    deliver(target, message, virtualKey, MAKELPARAM(1, repeat ? KF_REPEAT : 0), modifiers);
+    DeliverMessage(MakeKeyMessage(target, virtualKey, modifiers, repeat ? KeyAction::Repeat : KeyAction::Press));
 }
 
 void HeadlessHost::keyUp(UINT virtualKey, BYTE modifiers) {
     if (!focus_) return;
-    deliver(focus_, (modifiers & FALT) ? WM_SYSKEYUP : WM_KEYUP, virtualKey, MAKELPARAM(1, 0xC000), modifiers);
+    DeliverMessage(MakeKeyMessage(focus_, virtualKey, modifiers, KeyAction::Release));
 }
 
 void HeadlessHost::resizeFrame(CWnd& frame, int width, int height) {

@@ -62,10 +62,11 @@ public:
     // kLoopRanDry when the queue emptied first (a test that forgot to quit).
     int runMessageLoop() override;
     void postQuit(int exitCode) override;
-    // Runs the dialog: WM_INITDIALOG, then `modalScript` (which presses the
-    // dialog's buttons); returns the EndDialog result, or kLoopRanDry when the
-    // script left the dialog open.
-    int runModal(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
+    // Records the dialog, shown and focused.
+    bool createDialog(CDialog& dialog, const DialogTemplate& dialogTemplate) override;
+    // Runs `modalScript` (which presses the dialog's buttons); returns the
+    // EndDialog result, or kLoopRanDry when the script left the dialog open.
+    int runModal(CDialog& dialog) override;
     void endModal(CDialog& dialog, int result) override;
     int messageBox(CWnd* owner, const std::string& text, const std::string& caption, UINT type) override;
     std::optional<std::string> fileDialog(CWnd* owner, FileDialogKind kind, const std::string& initialPath) override;
@@ -93,8 +94,9 @@ public:
     void advanceBusy(std::uint64_t milliseconds);
 
     // --- input (each message delivered through DeliverMessage) ---
-    // To the focused window; with FALT a system key. In a dialog, Escape is
-    // the cancel command and Enter the OK command.
+    // To the focused window, made by MakeKeyMessage (with Alt and no Control a
+    // system key). In a dialog, Escape is the cancel command and Enter the OK
+    // command.
     void keyDown(UINT virtualKey, BYTE modifiers = 0, bool repeat = false);
     void keyUp(UINT virtualKey, BYTE modifiers = 0);
     // Down and up at `point`; the window gets the focus first.

@@ -3,6 +3,7 @@
 # $xvfb to the server's pid and makes "$1/runtime" (mode 0700) for
 # XDG_RUNTIME_DIR. The caller's EXIT trap stops $xvfb.
 #   start_private_xvfb WORKDIR
+#   window=$(wait_for_window PID)
 start_private_xvfb() {
   local work=$1
   exec 3>"$work/display"
@@ -11,4 +12,16 @@ start_private_xvfb() {
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(cat "$work/display")"
   mkdir -m 700 "$work/runtime"
+}
+
+# Prints the first visible window of process PID on $DISPLAY once it shows
+# one, waiting up to ten seconds; prints nothing when none came.
+wait_for_window() {
+  local pid=$1 found=""
+  for _ in $(seq 100); do
+    found=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  echo "$found"
 }

@@ -28,7 +28,7 @@ TEST(AtomicFile, ReplacesWholeFollowsLinksAndKeepsPermissions) {
     // A new file: the given mode less the umask.
     const std::string fresh = temp.file("fresh");
     std::string error;
-    ASSERT_TRUE(AtomicFile::Replace(fresh, "new", 0666, error)) << error;
+    ASSERT_TRUE(AtomicFile::replace(fresh, "new", 0666, error)) << error;
     EXPECT_EQ(ReadFile(fresh), "new");
     EXPECT_EQ(ModeOf(fresh), 0644u);
 
@@ -36,7 +36,7 @@ TEST(AtomicFile, ReplacesWholeFollowsLinksAndKeepsPermissions) {
     const std::string kept = temp.file("kept");
     WriteFile(kept, "old contents");
     ::chmod(kept.c_str(), 0640);
-    ASSERT_TRUE(AtomicFile::Replace(kept, "", 0600, error)) << error;
+    ASSERT_TRUE(AtomicFile::replace(kept, "", 0600, error)) << error;
     EXPECT_EQ(ReadFile(kept), "");
     EXPECT_EQ(ModeOf(kept), 0640u);
 
@@ -46,20 +46,20 @@ TEST(AtomicFile, ReplacesWholeFollowsLinksAndKeepsPermissions) {
     WriteFile(target, "before");
     ASSERT_EQ(::symlink("target", temp.file("link1").c_str()), 0);
     ASSERT_EQ(::symlink(temp.file("link1").c_str(), temp.file("link2").c_str()), 0);
-    ASSERT_TRUE(AtomicFile::Replace(temp.file("link2"), "after", 0666, error)) << error;
+    ASSERT_TRUE(AtomicFile::replace(temp.file("link2"), "after", 0666, error)) << error;
     EXPECT_TRUE(IsLink(temp.file("link1")));
     EXPECT_TRUE(IsLink(temp.file("link2")));
     EXPECT_EQ(ReadFile(target), "after");
 
     // A dangling link: the file it names is created, the link kept.
     ASSERT_EQ(::symlink("missing", temp.file("dangling").c_str()), 0);
-    ASSERT_TRUE(AtomicFile::Replace(temp.file("dangling"), "made", 0666, error)) << error;
+    ASSERT_TRUE(AtomicFile::replace(temp.file("dangling"), "made", 0666, error)) << error;
     EXPECT_TRUE(IsLink(temp.file("dangling")));
     EXPECT_EQ(ReadFile(temp.file("missing")), "made");
 
     // A folder is never replaced; nothing is left behind.
     std::filesystem::create_directory(temp.file("folder"));
-    EXPECT_FALSE(AtomicFile::Replace(temp.file("folder"), "x", 0666, error));
+    EXPECT_FALSE(AtomicFile::replace(temp.file("folder"), "x", 0666, error));
     EXPECT_EQ(error, "it is a folder");
     EXPECT_TRUE(std::filesystem::is_directory(temp.file("folder")));
 
@@ -69,7 +69,7 @@ TEST(AtomicFile, ReplacesWholeFollowsLinksAndKeepsPermissions) {
     ASSERT_EQ(::mkfifo(temp.file("pipe").c_str(), 0600), 0);
     ASSERT_EQ(::symlink("/dev/null", temp.file("to-null").c_str()), 0);
     for (const char* name : {"pipe", "to-null"}) {
-        EXPECT_FALSE(AtomicFile::Replace(temp.file(name), "x", 0666, error)) << name;
+        EXPECT_FALSE(AtomicFile::replace(temp.file(name), "x", 0666, error)) << name;
         EXPECT_EQ(error, "not a regular file") << name;
     }
     struct stat null {};
@@ -77,7 +77,7 @@ TEST(AtomicFile, ReplacesWholeFollowsLinksAndKeepsPermissions) {
     EXPECT_TRUE(S_ISCHR(null.st_mode));
 
     // A folder that does not exist: a failure with the reason.
-    EXPECT_FALSE(AtomicFile::Replace(temp.file("no/such/file"), "x", 0666, error));
+    EXPECT_FALSE(AtomicFile::replace(temp.file("no/such/file"), "x", 0666, error));
     EXPECT_EQ(error, "No such file or directory");
 
     ::umask(mask);

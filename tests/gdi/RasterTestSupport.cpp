@@ -1,7 +1,19 @@
 #include "RasterTestSupport.h"
 
+#include "gdi/ThinLineWalk.h"
+#include "gdi/WideLineSpans.h"
+
 #include <algorithm>
 #include <climits>
+
+PixelRect LineBounds(int x0, int y0, int x1, int y1, int width, const PixelRect& clip) {
+    if (width <= 1) return ThinLineWalk(x0, y0, x1, y1, clip).bounds();
+    PixelRect box;
+    WideLineSpans(x0, y0, x1, y1, width).forEachSpan(clip, [&](int y, int left, int right) {
+        box.unite({left, y, right + 1, y + 1});
+    });
+    return box;
+}
 
 namespace rastertest {
 

@@ -7,6 +7,10 @@
 #include <random>
 #include <vector>
 
+// The pixels a line would light, clipped to `clip`; returns their bounding box
+// (empty when none), by the rasterizer's own walks.
+PixelRect LineBounds(int x0, int y0, int x1, int y1, int width, const PixelRect& clip);
+
 namespace rastertest {
 
 using i128 = __int128;

@@ -17,6 +17,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+. "$source/scripts/lib/private-xvfb.sh"
 status=0
 fail() {
   echo "FAIL: $*"
@@ -77,12 +78,7 @@ mkdir -m 700 "$work/runtime"
 DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" \
   QT_QPA_PLATFORM=xcb "$usr/bin/vexa" 2>"$work/vexa.err" &
 vexa=$!
-window=""
-for _ in $(seq 100); do
-  window=$(DISPLAY=":$(cat "$work/display")" xdotool search --onlyvisible --pid "$vexa" 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window=$(DISPLAY=":$(cat "$work/display")" wait_for_window "$vexa")
 if [ -z "$window" ]; then
   fail "the installed vexa showed no window: $(cat "$work/vexa.err")"
 else

@@ -38,7 +38,7 @@ TEST(WindowChoice, ReadsWindowIdsInDecimalAndHexadecimal) {
     };
     for (const auto& c : cases) {
         unsigned long id = 0;
-        EXPECT_EQ(WindowChoice::ParseId(c.text, id), c.id != 0) << '"' << c.text << '"';
+        EXPECT_EQ(WindowChoice::parseId(c.text, id), c.id != 0) << '"' << c.text << '"';
         if (c.id) {
             EXPECT_EQ(id, c.id) << c.text;
         }
@@ -107,7 +107,7 @@ TEST(WindowChoice, FollowsTheScreensaversConventions) {
             return it == c.env.end() ? nullptr : it->second.c_str();
         };
         std::string why;
-        const auto choice = WindowChoice::Choose(c.root, c.windowId, env, why);
+        const auto choice = WindowChoice::choose(c.root, c.windowId, env, why);
         ASSERT_TRUE(choice.has_value()) << c.what << ": " << why;
         EXPECT_EQ(choice->rootWindow, c.rootWindow) << c.what;
         if (!c.rootWindow) {
@@ -144,7 +144,7 @@ TEST(WindowChoice, SaysInOneLineWhyItCannot) {
             return it == c.env.end() ? nullptr : it->second.c_str();
         };
         std::string why;
-        EXPECT_FALSE(WindowChoice::Choose(c.root, c.windowId, env, why).has_value()) << c.says;
+        EXPECT_FALSE(WindowChoice::choose(c.root, c.windowId, env, why).has_value()) << c.says;
         EXPECT_NE(why.find(c.says), std::string::npos) << why;
         EXPECT_EQ(why.find('\n'), std::string::npos) << why;
     }

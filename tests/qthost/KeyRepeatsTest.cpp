@@ -1,6 +1,6 @@
 // Key repeats that pile up while the program is busy become one key-down
 // with a count; everything else passes in order.
-#include "KeyRepeatMerger.h"
+#include "KeyInput.h"
 
 #include "core/HostInput.h"
 #include "core/MessageMap.h"
@@ -38,11 +38,11 @@ protected:
     CWnd view, other;
     std::vector<Delivered> delivered;
     std::deque<std::function<void()>> posted;
-    KeyRepeatMerger merger{
-        [this](const MSG& msg) {
-            delivered.push_back({msg.message, msg.wParam, LOWORD(static_cast<std::uintptr_t>(msg.lParam))});
-        },
-        [this](std::function<void()> task) { posted.push_back(std::move(task)); }};
+    KeyInput merger{{},
+                    [this](const MSG& msg) {
+                        delivered.push_back({msg.message, msg.wParam, LOWORD(static_cast<std::uintptr_t>(msg.lParam))});
+                    },
+                    [this](std::function<void()> task) { posted.push_back(std::move(task)); }};
 };
 
 TEST_F(KeyRepeats, RepeatsThatArriveWhileBusyBecomeOneKeyDownWithACount) {

@@ -1,6 +1,6 @@
 // Key translation: the physical key's code whatever Shift does, keypad keys
 // apart, Alt making system keys, auto-repeat flags.
-#include "KeyTranslator.h"
+#include "KeyInput.h"
 
 #include "core/Resources.h"
 
@@ -81,8 +81,8 @@ class KeyTranslation : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyTranslation, GivesTheWindowSystemMessage) {
     const KeyCase& c = GetParam();
-    const KeyTranslator translator(c.scanCode != 0 && c.unshiftedLookup ? KeyTranslator::UnshiftedLookup(FakeUnshifted)
-                                                                        : KeyTranslator::UnshiftedLookup());
+    const KeyInput translator(c.scanCode != 0 && c.unshiftedLookup ? KeyInput::UnshiftedLookup(FakeUnshifted)
+                                                                   : KeyInput::UnshiftedLookup());
     const QKeyEvent event(c.type, c.key, c.modifiers, c.scanCode, 0, 0, QString(), c.autoRepeat);
     CWnd* target = reinterpret_cast<CWnd*>(0x1000);
     const std::optional<MSG> msg = translator.translate(event, target);
