@@ -43,7 +43,7 @@ namespace {
 // screen as alpha. An X11 window without an alpha channel takes only the
 // colour bytes, whatever format Qt paints in; anywhere else (Wayland, where
 // the buffer is always ARGB) it is taken to count.
-bool TargetUsesAlpha(const QWidget& widget) {
+bool targetUsesAlpha(const QWidget& widget) {
     const QWindow* window = widget.window()->windowHandle();
     return QGuiApplication::platformName() != QLatin1String("xcb") || !window || window->format().hasAlpha();
 }
@@ -67,7 +67,7 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
         image = QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
                        static_cast<qsizetype>(surface.width()) * 4, QImage::Format_RGB32);
     }
-    const bool alpha = TargetUsesAlpha(*this);
+    const bool alpha = targetUsesAlpha(*this);
     for (const QRect& rect : event->region()) {
         const QRect inside = rect & surfaceRect;
         if (!inside.isEmpty()) {

@@ -134,7 +134,7 @@ void StrokeBand::draw(const Stroke& s, FirstCursor* only, FirstCursor* skip) {
         __builtin_prefetch(stamps_.offsets() + first);
         applyPending();
         pending_ = {mask_.tiles() + static_cast<ptrdiff_t>(by) * mask_.tilesPerRow() + bx, first, count,
-                    Key(s.index, 0)};
+                    pieceKey(s.index, 0)};
         mask_.touch(tx0, ty0, tx1, ty1);
     }
     spendWork(stamp->count);
@@ -200,14 +200,14 @@ void StrokeBand::addClippedStamp(const StrokeStampCache::Stamp& stamp, const Str
         tile |= bits[k];
         mask_.touch(tx, ty, tx, ty);
     }
-    noteAdded(Key(s.index, 0), fresh, all);
+    noteAdded(pieceKey(s.index, 0), fresh, all);
 }
 
 void StrokeBand::drawThin(const Stroke& s) {
     int fresh = 0;
     const ThinLineWalk walk(s.x0, s.y0, s.x1, s.y1, clip_);
     walk.forEach([&](int x, int y) { fresh += mask_.setPixel(x, y); });
-    noteAdded(Key(s.index, 0), fresh, static_cast<int>(walk.count()));
+    noteAdded(pieceKey(s.index, 0), fresh, static_cast<int>(walk.count()));
     spendWork(walk.count());
 }
 
@@ -302,7 +302,7 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
                 continue;
             }
         }
-        const PieceKey key = Key(s.index, static_cast<uint32_t>(piece));
+        const PieceKey key = pieceKey(s.index, static_cast<uint32_t>(piece));
         const int64_t top = std::max(first, piece * pieceRows),
                       bottom = std::min(last, piece * pieceRows + pieceRows - 1);
         if (only) {

@@ -65,7 +65,7 @@ private:
     };
     // A piece: stroke index in the high half, piece number in the low one.
     using PieceKey = uint64_t;
-    static PieceKey Key(uint32_t index, uint32_t piece) { return PieceKey(index) << 32 | piece; }
+    static PieceKey pieceKey(uint32_t index, uint32_t piece) { return PieceKey(index) << 32 | piece; }
     // Which pieces of a batch added pixels, in increasing order.
     struct Record {
         bool valid = false;
@@ -85,7 +85,7 @@ private:
         }
         // Whether any piece of stroke `index` is in the list.
         bool hasStroke(uint32_t index) {
-            has(Key(index, 0));
+            has(pieceKey(index, 0));
             return at != end && (*at >> 32) == index;
         }
     };

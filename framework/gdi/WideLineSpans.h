@@ -21,9 +21,9 @@ struct FloorSteps {
     Int q = 0, r = 0, d = 1, dq = 0, dr = 0;
     void start(Int n, Int divisor, Int step) {
         d = divisor;
-        q = FloorDiv(n, d);
+        q = floorDiv(n, d);
         r = n - q * d;
-        dq = FloorDiv(step, d);
+        dq = floorDiv(step, d);
         dr = step - dq * d;
     }
     void next() {
@@ -33,11 +33,11 @@ struct FloorSteps {
         r -= wrap ? d : 0;
         q += wrap;
     }
-    static Int FloorDiv(Int n, Int divisor) {
+    static Int floorDiv(Int n, Int divisor) {
         // A 128-bit division is slow; most values fit 64 bits.
         if constexpr (sizeof(Int) > sizeof(int64_t)) {
             if (n >= INT64_MIN && n <= INT64_MAX && divisor <= INT64_MAX)
-                return FloorSteps<int64_t>::FloorDiv(static_cast<int64_t>(n), static_cast<int64_t>(divisor));
+                return FloorSteps<int64_t>::floorDiv(static_cast<int64_t>(n), static_cast<int64_t>(divisor));
         }
         Int quotient = n / divisor;
         if (n % divisor < 0) --quotient;
