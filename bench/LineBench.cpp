@@ -92,7 +92,7 @@ const std::vector<std::vector<Stroke>>& TurningFrames() {
 
 struct Target {
     QImage image{kWidth, kHeight, QImage::Format_RGB32};
-    PixelSurface surface() {
+    PixelView surface() {
         return {reinterpret_cast<uint32_t*>(image.bits()), kWidth, kHeight, int(image.bytesPerLine() / 4)};
     }
 };
@@ -105,7 +105,7 @@ void Count(benchmark::State& state, size_t strokes) {
 void BM_StrokesBatch(benchmark::State& state) {
     const auto& strokes = CubeStrokes(static_cast<int>(state.range(0)));
     Target target;
-    const PixelSurface surface = target.surface();
+    const PixelView surface = target.surface();
     StrokeBatch batch;
     for (auto _ : state) {
         batch.begin(surface, kPen, kColour);
@@ -119,7 +119,7 @@ void BM_StrokesBatch(benchmark::State& state) {
 void BM_StrokesDirect(benchmark::State& state) {
     const auto& strokes = CubeStrokes(static_cast<int>(state.range(0)));
     Target target;
-    const PixelSurface surface = target.surface();
+    const PixelView surface = target.surface();
     for (auto _ : state) {
         for (const Stroke& s : strokes)
             DrawWideLine(surface, s.x0, s.y0, s.x1, s.y1, kPen, kColour);
@@ -150,7 +150,7 @@ void BM_StrokesPainter(benchmark::State& state) {
 void BM_StrokesBatchTurning(benchmark::State& state) {
     const auto& frames = TurningFrames();
     Target target;
-    const PixelSurface surface = target.surface();
+    const PixelView surface = target.surface();
     StrokeBatch batch;
     size_t frame = 0;
     for (auto _ : state) {

@@ -160,8 +160,8 @@ void BM_TickZoomedPlain(benchmark::State& state) {
     for (int press = 0; press < state.range(1); ++press)
         for (int s = 0; s < view.shapeCount; ++s)
             view.ScaleShape(s, CVexaView::kGrowFactor);
-    Surface& surface = view.surface();
-    const PixelSurface pixels = surface.view();
+    PixelBuffer& surface = view.surface();
+    const PixelView pixels = surface.view();
     const int n = view.dimension;
     for (auto _ : state) {
         view.RotateStep();

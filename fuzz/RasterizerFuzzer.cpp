@@ -4,8 +4,8 @@
 // box of its end points widened by half the pen).
 #include "FuzzCheck.h"
 #include "gdi/LineRasterizer.h"
+#include "gdi/PixelBuffer.h"
 #include "gdi/StrokeBatch.h"
-#include "gdi/Surface.h"
 
 #include <algorithm>
 #include <climits>
@@ -51,7 +51,7 @@ struct Stroke {
     int x0, y0, x1, y1;
 };
 
-bool Lit(Surface& s, int x, int y) { return s.pixel(x, y) == kInk; }
+bool Lit(PixelBuffer& s, int x, int y) { return s.pixel(x, y) == kInk; }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         strokes.push_back(s);
     }
 
-    Surface batched, single;
+    PixelBuffer batched, single;
     batched.resizeAndErase(w, h, 0);
     single.resizeAndErase(w, h, 0);
     StrokeBatch batch;
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each stroke on its own stays within its bounds.
     const int64_t reach = width > 1 ? width / 2 : 0;
     for (const Stroke& s : strokes) {
-        Surface one;
+        PixelBuffer one;
         one.resizeAndErase(w, h, 0);
         batch.begin(one.view(), width, kInk);
         batch.add(s.x0, s.y0, s.x1, s.y1);

@@ -110,7 +110,7 @@ bool QtPrinter::print(PrintJob& job, const DrawPage& drawPage) {
     if (job.pageWidth <= 0 || job.pageHeight <= 0 || !painter.begin(printer_.get())) return fail(job, failed);
     const double scaleX = static_cast<double>(printer_->width()) / job.pageWidth;
     const double scaleY = static_cast<double>(printer_->height()) / job.pageHeight;
-    const bool rendered = RenderPages(job, drawPage, [&](int number, const Surface& page, const PixelRect& drawn) {
+    const bool rendered = RenderPages(job, drawPage, [&](int number, const PixelBuffer& page, const PixelRect& drawn) {
         if (number > job.fromPage && !printer_->newPage()) return false;
         // A page nothing was drawn on stays blank: no picture of white pixels.
         if (drawn.empty()) return true;

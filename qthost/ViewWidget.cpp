@@ -30,7 +30,7 @@ void ViewWidget::schedulePaint() { update(); }
 void ViewWidget::windowExposed(const QRegion& region) {
     const QRegion part = region & rect();
     if (!wnd_ || part.isEmpty()) return;
-    Surface& surface = wnd_->surface();
+    PixelBuffer& surface = wnd_->surface();
     for (const QRect& r : part)
         surface.erase(PixelRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, kWindowBackground);
     wnd_->Invalidate();
@@ -62,7 +62,7 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
     QRect surfaceRect;
     QImage image;
     if (wnd_ && wnd_->surface().width() > 0 && wnd_->surface().height() > 0) {
-        const Surface& surface = wnd_->surface();
+        const PixelBuffer& surface = wnd_->surface();
         surfaceRect = QRect(0, 0, surface.width(), surface.height());
         image = QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
                        static_cast<qsizetype>(surface.width()) * 4, QImage::Format_RGB32);

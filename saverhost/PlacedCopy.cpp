@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-PixelRect CopyPlaced(const PixelSurface& source, PixelRect changed, const FrameSource::Placement& placement,
-                     const PixelSurface& window) {
+PixelRect CopyPlaced(const PixelView& source, PixelRect changed, const FrameSource::Placement& placement,
+                     const PixelView& window) {
     VEXA_CHECK(placement.zoom >= 1);
     const int zoom = placement.zoom;
     changed.intersect(source.bounds());

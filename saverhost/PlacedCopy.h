@@ -3,10 +3,10 @@
 // placement puts them: each source pixel becomes a zoom x zoom block, so the
 // picture keeps its pixels at any zoom.
 #include "core/FrameSource.h"
-#include "gdi/PixelSurface.h"
+#include "gdi/PixelView.h"
 
 // Copies the part `changed` of `source` into `window`, each source pixel as
 // the block `placement` puts it at; returns the window pixels written (the
 // block rectangle clipped to the window, empty when nothing of it shows).
-PixelRect CopyPlaced(const PixelSurface& source, PixelRect changed, const FrameSource::Placement& placement,
-                     const PixelSurface& window);
+PixelRect CopyPlaced(const PixelView& source, PixelRect changed, const FrameSource::Placement& placement,
+                     const PixelView& window);

@@ -153,8 +153,8 @@ std::optional<int> ScreensaverHost::step(Clock::duration elapsed) {
     stats.tickStarted();
     const Clock::time_point started = Clock::now();
     const PixelRect changed = source_->step(elapsed);
-    const PixelSurface scene = source_->surface().view();
-    const PixelSurface window = picture_->pixels();
+    const PixelView scene = source_->surface().view();
+    const PixelView window = picture_->pixels();
     PixelRect shown;
     if (showAll_) {
         CopyPlaced(scene, scene.bounds(), placement_, window);

@@ -103,7 +103,7 @@ XImageBuffer::~XImageBuffer() {
     XDestroyImage(image_);
 }
 
-PixelSurface XImageBuffer::pixels() {
+PixelView XImageBuffer::pixels() {
     if (format_.isXrgb32())
         return {reinterpret_cast<uint32_t*>(image_->data), image_->width, image_->height, image_->bytes_per_line / 4};
     return {xrgb_.data(), image_->width, image_->height, image_->width};

@@ -6,7 +6,7 @@
 // sent with XPutImage.
 #include "PixelFormat.h"
 #include "XErrorTrap.h"
-#include "gdi/PixelSurface.h"
+#include "gdi/PixelView.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
@@ -27,7 +27,7 @@ public:
     XImageBuffer& operator=(const XImageBuffer&) = delete;
 
     // The picture's pixels, 0x00RRGGBB, to draw into.
-    PixelSurface pixels();
+    PixelView pixels();
     // Sends `part` of the picture to the same place in `drawable`. The
     // pixels may be changed again once the server has answered (XSync).
     void put(Drawable drawable, GC gc, PixelRect part);

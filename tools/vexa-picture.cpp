@@ -128,7 +128,7 @@ void prepare(CVexaView& view, const Options& o) {
 
 int writePicture(CVexaView& view, const Options& o) {
     view.DrawScene();
-    const Surface& surface = view.surface();
+    const PixelBuffer& surface = view.surface();
     PngEncoder encoder;
     const std::string& png = encoder.encode(surface.data(), surface.width(), surface.height(), surface.width());
     std::string error = "cannot encode the picture";
@@ -139,8 +139,8 @@ int writePicture(CVexaView& view, const Options& o) {
 
 // The writer of the output's kind, begun; nothing with `error` set when it
 // could not begin.
-std::unique_ptr<FrameWriter> beginWriter(const OutputName& output, const std::string& ffmpeg, const Surface& surface,
-                                         const Options& o, std::string& error) {
+std::unique_ptr<FrameWriter> beginWriter(const OutputName& output, const std::string& ffmpeg,
+                                         const PixelBuffer& surface, const Options& o, std::string& error) {
     if (output.isVideo()) {
         auto video = std::make_unique<FfmpegVideo>(&g_stop);
         if (!video->begin(ffmpeg, output, surface.width(), surface.height(), static_cast<int>(o.fps), error))
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    const Surface& surface = view.surface();
+    const PixelBuffer& surface = view.surface();
     const std::unique_ptr<FrameWriter> writer = beginWriter(output, ffmpeg, surface, o, error);
     bool ok = writer != nullptr;
     ProgressBar progress(o.frames, !o.quiet && isatty(STDERR_FILENO));

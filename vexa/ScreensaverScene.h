@@ -39,7 +39,7 @@ public:
 
     Placement fitTo(int width, int height) override;
     PixelRect step(Duration elapsed) override;
-    Surface& surface() override { return view_.surface(); }
+    PixelBuffer& surface() override { return view_.surface(); }
     Duration period() const override { return std::chrono::milliseconds(CVexaView::kTimerPeriodMs); }
     std::string describe() const override { return "dim=" + std::to_string(view_.dimension); }
 

@@ -5,7 +5,7 @@
 #include "CCmdTarget.h"
 #include "Host.h"
 #include "WinConstants.h"
-#include "gdi/Surface.h"
+#include "gdi/PixelBuffer.h"
 
 #include <memory>
 #include <string>
@@ -71,7 +71,7 @@ public:
     BOOL KillTimer(UINT_PTR id);
 
     // The client area's pixels; GetDC draws into them.
-    Surface& surface() { return surface_; }
+    PixelBuffer& surface() { return surface_; }
     // Whether the window waits for a WM_PAINT; BeginPaint clears it.
     bool paintPending() const { return paintPending_; }
 
@@ -105,7 +105,7 @@ private:
     friend int ReleaseDC(CWnd* hwnd, DeviceContext* hdc);
     friend DeviceContext* BeginPaint(CWnd* hwnd, PAINTSTRUCT* paint);
 
-    Surface surface_;
+    PixelBuffer surface_;
     std::unique_ptr<DeviceContext> cachedDc_;
     bool cachedDcInUse_ = false;
     bool paintPending_ = false;

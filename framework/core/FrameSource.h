@@ -4,8 +4,8 @@
 // window, the root window). The source decides what to draw and where its
 // pixels go in the window; the host only keeps time, watches the window and
 // copies the changed pixels there.
-#include "gdi/PixelSurface.h"
-#include "gdi/Surface.h"
+#include "gdi/PixelBuffer.h"
+#include "gdi/PixelView.h"
 
 #include <chrono>
 #include <string>
@@ -30,7 +30,7 @@ public:
     // Moves the picture on to `elapsed` since the start (one step each call)
     // and draws it; returns the part of surface() that changed.
     virtual PixelRect step(std::chrono::steady_clock::duration elapsed) = 0;
-    virtual Surface& surface() = 0;
+    virtual PixelBuffer& surface() = 0;
     // How long one step should take; a late step is not made up for.
     virtual std::chrono::steady_clock::duration period() const = 0;
     // A few words on what is shown, for frame statistics ("dim=14").

@@ -9,7 +9,7 @@
 #include "Badge.h"
 #include "Resources.h"
 #include "WinConstants.h"
-#include "gdi/PixelSurface.h"
+#include "gdi/PixelView.h"
 
 #include <functional>
 #include <optional>

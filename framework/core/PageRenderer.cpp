@@ -6,7 +6,7 @@
 
 bool RenderPages(const PrintJob& job, const DrawPage& drawPage, const PutPage& put) {
     if (job.pageWidth <= 0 || job.pageHeight <= 0) return false;
-    Surface page;
+    PixelBuffer page;
     for (int number = job.fromPage; number <= std::max(job.fromPage, job.toPage); ++number) {
         page.resizeAndErase(job.pageWidth, job.pageHeight, kPaperColor);
         PixelRect drawn{};

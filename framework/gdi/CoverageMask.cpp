@@ -89,7 +89,7 @@ bool CoverageMask::allSet(std::size_t& cursor) const {
     return true;
 }
 
-PixelRect CoverageMask::paint(const PixelSurface& surface, uint32_t pixel) {
+PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel) {
     int minX, minY, maxX, maxY;
     resetBounds(minX, minY, maxX, maxY);
     const int ty0 = std::max(dirtyY0_, 0), ty1 = std::min(dirtyY1_, tileRows_ - 1);

@@ -3,7 +3,7 @@
 // word covers the pixel (8*tx + column, 8*ty + row). A stroke a few pixels
 // wide crosses far fewer tiles than rows, so ORing whole tiles is the cheap
 // way to collect many overlapping strokes before painting them once.
-#include "PixelSurface.h"
+#include "PixelView.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,7 +86,7 @@ public:
 
     // Writes pixel wherever a bit is set, clears the bits and returns the
     // bounding box of the written pixels.
-    PixelRect paint(const PixelSurface& surface, uint32_t pixel);
+    PixelRect paint(const PixelView& surface, uint32_t pixel);
 
 private:
     void clearDirty();

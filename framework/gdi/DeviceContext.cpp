@@ -6,7 +6,7 @@ namespace {
 constexpr int kTransparent = 1;
 }
 
-DeviceContext::DeviceContext(Surface& surface) : surface_(surface) { reset(); }
+DeviceContext::DeviceContext(PixelBuffer& surface) : surface_(surface) { reset(); }
 
 DeviceContext::~DeviceContext() {
     flushStrokes();
@@ -30,7 +30,7 @@ void DeviceContext::reset() {
 void DeviceContext::touch(const PixelRect& rect) {
     if (rect.empty()) return;
     dirty_.unite(rect);
-    Surface::FillRecord& fill = surface_.fillRecord();
+    PixelBuffer::FillRecord& fill = surface_.fillRecord();
     if (fill.valid) {
         PixelRect inside = rect;
         inside.intersect(fill.area);
@@ -44,12 +44,12 @@ void DeviceContext::flushStrokes() {
 
 void DeviceContext::fillRect(int x, int y, int width, int height, uint32_t pixel) {
     flushStrokes();
-    PixelSurface view = surface_.view();
+    PixelView view = surface_.view();
     PixelRect r{x, y, static_cast<int>(std::min<long long>(static_cast<long long>(x) + std::max(width, 0), INT32_MAX)),
                 static_cast<int>(std::min<long long>(static_cast<long long>(y) + std::max(height, 0), INT32_MAX))};
     r.intersect(view.bounds());
     if (r.empty()) return;
-    Surface::FillRecord& fill = surface_.fillRecord();
+    PixelBuffer::FillRecord& fill = surface_.fillRecord();
     // The same fill as last time: only what was drawn over it since can differ.
     const bool repeat = fill.valid && fill.pixel == pixel && fill.area.left == r.left && fill.area.top == r.top
                         && fill.area.right == r.right && fill.area.bottom == r.bottom;
@@ -57,7 +57,7 @@ void DeviceContext::fillRect(int x, int y, int width, int height, uint32_t pixel
     for (int row = changed.top; row < changed.bottom; ++row)
         std::fill_n(&view.at(changed.left, row), changed.right - changed.left, pixel);
     dirty_.unite(changed);
-    fill = Surface::FillRecord{true, r, pixel, {}};
+    fill = PixelBuffer::FillRecord{true, r, pixel, {}};
 }
 
 HPEN DeviceContext::selectPen(HPEN pen) {
@@ -79,7 +79,7 @@ void DeviceContext::beginStrokes() {
 void DeviceContext::textOut(int x, int y, std::string_view text) {
     flushStrokes();
     GlyphFont& font = GlyphFont::defaultFont();
-    PixelSurface view = surface_.view();
+    PixelView view = surface_.view();
     if (bkMode_ != kTransparent) {
         const int width = font.textWidth(text);
         const int height = font.lineHeight();

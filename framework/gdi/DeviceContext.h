@@ -5,15 +5,15 @@
 // released or anything else is drawn.
 #include "GlyphFont.h"
 #include "PenTable.h"
+#include "PixelBuffer.h"
 #include "StrokeBatch.h"
-#include "Surface.h"
 
 #include <cstdint>
 #include <string_view>
 
 class DeviceContext {
 public:
-    explicit DeviceContext(Surface& surface);
+    explicit DeviceContext(PixelBuffer& surface);
     ~DeviceContext();
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;
@@ -45,14 +45,14 @@ public:
 
     // Paints pending lines and hands the changed area to the surface's owner.
     void release();
-    Surface& surface() { return surface_; }
+    PixelBuffer& surface() { return surface_; }
 
 private:
     void flushStrokes();
     void beginStrokes();
     void touch(const PixelRect& rect);
 
-    Surface& surface_;
+    PixelBuffer& surface_;
     HPEN pen_{};
     // The selected pen's data: a selected pen cannot be deleted, so this
     // stays true while it is selected, and lines need no table lookup.

@@ -3,7 +3,7 @@
 // so that whether a rectangle holds only full tiles is four look-ups: a
 // stroke whose every pixel lies in such a rectangle cannot change the mask.
 #include "CoverageMask.h"
-#include "PixelSurface.h"
+#include "PixelView.h"
 
 #include <cstdint>
 #include <vector>

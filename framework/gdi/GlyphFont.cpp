@@ -111,7 +111,7 @@ int GlyphFont::textWidth(std::string_view text) {
     return width;
 }
 
-PixelRect GlyphFont::draw(const PixelSurface& surface, int x, int y, std::string_view text, uint32_t pixel) {
+PixelRect GlyphFont::draw(const PixelView& surface, int x, int y, std::string_view text, uint32_t pixel) {
     PixelRect touched{};
     bool any = false;
     long long penX = x;

@@ -1,7 +1,7 @@
 #pragma once
 // The drawing context's default font: a sans-serif UI font rendered without
 // antialiasing, so every text pixel has exactly the text colour.
-#include "PixelSurface.h"
+#include "PixelView.h"
 
 #include <array>
 #include <cstdint>
@@ -28,7 +28,7 @@ public:
 
     // Draws `text` (bytes taken as Latin-1) with its top-left corner at (x, y),
     // background untouched; returns the area written to, clipped to the surface.
-    PixelRect draw(const PixelSurface& surface, int x, int y, std::string_view text, uint32_t pixel);
+    PixelRect draw(const PixelView& surface, int x, int y, std::string_view text, uint32_t pixel);
 
     // The process-wide default font (created on first use).
     static GlyphFont& defaultFont();

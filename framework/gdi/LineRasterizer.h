@@ -1,5 +1,5 @@
 #pragma once
-// Solid, non-antialiased lines with integer end points on a PixelSurface.
+// Solid, non-antialiased lines with integer end points on a PixelView.
 //
 // Pixel (x, y) has its centre at the point (x, y).
 // - Thin lines (width 0 or 1) light the pixels of a Bresenham walk from the
@@ -16,9 +16,9 @@
 //   distance w/2 of the segment (round ends). A centre at exactly w/2 is lit.
 //   A zero-length wide line is a disc.
 // Everything is clipped to the surface; any 32-bit coordinate is safe.
-#include "PixelSurface.h"
+#include "PixelView.h"
 
 #include <cstdint>
 
-void DrawThinLine(const PixelSurface& surface, int x0, int y0, int x1, int y1, uint32_t pixel);
-void DrawWideLine(const PixelSurface& surface, int x0, int y0, int x1, int y1, int width, uint32_t pixel);
+void DrawThinLine(const PixelView& surface, int x0, int y0, int x1, int y1, uint32_t pixel);
+void DrawWideLine(const PixelView& surface, int x0, int y0, int x1, int y1, int width, uint32_t pixel);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-void StrokeBand::begin(const PixelSurface& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal,
+void StrokeBand::begin(const PixelView& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal,
                        bool cull) {
     cull_ = cull;
     surface_ = surface;

@@ -16,7 +16,7 @@
 // The order changes how long a picture takes, never its pixels.
 #include "CoverageMask.h"
 #include "FullTileTable.h"
-#include "PixelSurface.h"
+#include "PixelView.h"
 #include "StrokeStampCache.h"
 
 #include <array>
@@ -45,8 +45,7 @@ public:
     // record of what the batch with that number did last time decides what
     // is drawn first. Without `cull` every stroke is simply drawn, which is
     // quicker where strokes seldom cover each other.
-    void begin(const PixelSurface& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal,
-               bool cull);
+    void begin(const PixelView& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal, bool cull);
     void draw(const Stroke* strokes, std::size_t count);
     // Draws one stroke whole at once; for a band that leaves nothing out.
     void drawWhole(int x0, int y0, int x1, int y1, uint32_t index);
@@ -131,7 +130,7 @@ private:
     // Pieces looked up together first, before one by one.
     static constexpr int64_t kGroupPieces = 8;
 
-    PixelSurface surface_{};
+    PixelView surface_{};
     PixelRect clip_{};  // the band
     int tileRowBegin_ = 0, tileRowEnd_ = 0;
     int width_ = 1;

@@ -13,7 +13,7 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 }  // namespace
 
-void StrokeBatch::begin(const PixelSurface& surface, int width, uint32_t pixel) {
+void StrokeBatch::begin(const PixelView& surface, int width, uint32_t pixel) {
     surface_ = surface;
     if (!surface_.pixels) surface_.width = surface_.height = 0;
     width_ = std::max(width, 1);

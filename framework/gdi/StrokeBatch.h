@@ -26,7 +26,7 @@ public:
     // matched with the batch of the same number in the previous picture.
     void newPicture() { ordinal_ = 0; }
 
-    void begin(const PixelSurface& surface, int width, uint32_t pixel);
+    void begin(const PixelView& surface, int width, uint32_t pixel);
     void add(int x0, int y0, int x1, int y1);
     // Paints everything added since begin() and returns the touched area.
     PixelRect flush();
@@ -57,7 +57,7 @@ private:
     // many times over.
     static constexpr double kCullFrom = 4;
 
-    PixelSurface surface_{};
+    PixelView surface_{};
     int width_ = 1;
     int reach_ = 1;
     uint32_t pixel_ = 0;

@@ -7,7 +7,7 @@
 // steps whose pixels lie inside a rectangle form one unbroken run, the clipped
 // walk is the run's first pixel, its length and the error term at its start,
 // all found with wide integer arithmetic instead of walking up to the clip.
-#include "PixelSurface.h"
+#include "PixelView.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 // run boundary is the floor of a linear function of the row divided by a
 // fixed integer; those are stepped from row to row without dividing, in
 // 128-bit integers so that any 32-bit end points are exact.
-#include "PixelSurface.h"
+#include "PixelView.h"
 
 #include <algorithm>
 #include <cstdint>

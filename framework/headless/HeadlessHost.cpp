@@ -196,7 +196,7 @@ bool HeadlessHost::printPages(PrintJob& job, const std::function<void(DeviceCont
         return false;
     }
     PrintRecord record{job, {}};
-    RenderPages(job, drawPage, [&record](int, const Surface& page, const PixelRect&) {
+    RenderPages(job, drawPage, [&record](int, const PixelBuffer& page, const PixelRect&) {
         record.pages.push_back(page);
         return true;
     });

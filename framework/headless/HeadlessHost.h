@@ -3,7 +3,7 @@
 // a clock advanced by hand, so the framework and the program run in tests.
 #include "core/CWnd.h"
 #include "core/Host.h"
-#include "gdi/Surface.h"
+#include "gdi/PixelBuffer.h"
 
 #include <cstdint>
 #include <deque>
@@ -40,7 +40,7 @@ public:
     };
     struct PrintRecord {
         PrintJob job;
-        std::vector<Surface> pages;
+        std::vector<PixelBuffer> pages;
     };
     enum class PrintSetupAnswer { Ok, Cancel, NoPrinter };
 

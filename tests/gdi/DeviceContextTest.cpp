@@ -10,7 +10,7 @@
 namespace {
 
 struct Canvas {
-    Surface surface;
+    PixelBuffer surface;
     std::vector<PixelRect> presented;
     Canvas(int w, int h) {
         surface.resizeAndErase(w, h, 0x00FFFFFF);

@@ -57,7 +57,7 @@ TEST(GlyphFont, AConfigurationWithoutFontsIsReportedAndDrawsNothing) {
         EXPECT_EQ(font.familyName(), "");
         EXPECT_EQ(font.textWidth("dim=2"), 0);
         uint32_t pixels[4 * 4] = {};
-        const PixelSurface surface{pixels, 4, 4, 4};
+        const PixelView surface{pixels, 4, 4, 4};
         EXPECT_TRUE(font.draw(surface, 0, 0, "dim=2", 0x008000).empty());
     }
     ::unlink(name);

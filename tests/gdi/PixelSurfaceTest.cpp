@@ -1,4 +1,4 @@
-#include "gdi/PixelSurface.h"
+#include "gdi/PixelView.h"
 
 #include <gtest/gtest.h>
 

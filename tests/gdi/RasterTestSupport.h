@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the line rasterizer tests: a guarded canvas, exact brute-force
 // references for thin and wide lines, and segment generators.
-#include "gdi/PixelSurface.h"
+#include "gdi/PixelView.h"
 
 #include <cstdint>
 #include <random>
@@ -36,7 +36,7 @@ struct Canvas {
                 at(x, y) = kPaper;
     }
     uint32_t& at(int x, int y) { return memory[static_cast<size_t>(y + kBorder) * stride + x + kBorder]; }
-    PixelSurface surface() { return {&at(0, 0), width, height, stride}; }
+    PixelView surface() { return {&at(0, 0), width, height, stride}; }
     bool guardIntact() const;
     std::vector<bool> lit() const;  // row-major, width x height
 };

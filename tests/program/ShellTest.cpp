@@ -121,7 +121,7 @@ TEST_F(Shell, PrintCommandPrintsOneBlankPage) {
     EXPECT_TRUE(host.printSetups[0].showDialog);
     ASSERT_EQ(host.printJobs.size(), 1u);
     ASSERT_EQ(host.printJobs[0].pages.size(), 1u);
-    const Surface& page = host.printJobs[0].pages[0];
+    const PixelBuffer& page = host.printJobs[0].pages[0];
     for (int y = 0; y < page.height(); y += 7)
         for (int x = 0; x < page.width(); x += 7)
             ASSERT_EQ(page.pixel(x, y), 0x00FFFFFFu);

@@ -18,7 +18,7 @@ struct Picture {
                 for (int x = 0; x < w; ++x)
                     pixels[static_cast<std::size_t>(y) * w + x] = 0x100u * y + x + 1;
     }
-    PixelSurface view() { return {pixels.data(), width, height, width}; }
+    PixelView view() { return {pixels.data(), width, height, width}; }
     uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 

@@ -145,7 +145,7 @@ TEST(DrawScene, PensAreReleased) {
 
 // A wide line the plain way: every row of its band, from its top to its
 // bottom, cut to the surface afterwards.
-void PlainWideLine(const PixelSurface& surface, int x0, int y0, int x1, int y1, int width, uint32_t pixel) {
+void PlainWideLine(const PixelView& surface, int x0, int y0, int x1, int y1, int width, uint32_t pixel) {
     WideLineSpans band(x0, y0, x1, y1, width);
     const int64_t first = std::max<int64_t>(band.top(), 0);
     const int64_t last = std::min<int64_t>(band.bottom(), surface.height - 1);
@@ -197,7 +197,7 @@ std::vector<int> DepthLayers(const CVexaView& view, const Shape& shape) {
 // axes shape: edge k is axis k).
 std::vector<uint32_t> PlainPicture(CVexaView& view, int width, int height) {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0x00FFFFFF);
-    PixelSurface surface{pixels.data(), width, height, width};
+    PixelView surface{pixels.data(), width, height, width};
     for (int y = 0; y < std::min(height, 1000); ++y)
         for (int x = 0; x < std::min(width, 1400); ++x)
             surface.at(x, y) = 0;

@@ -148,8 +148,8 @@ TEST(ScreensaverScene, DrawsTheViewsOwnPixels) {
             view.DrawScene();
             EXPECT_FALSE(changed.empty());
         }
-        const Surface& a = scene.surface();
-        const Surface& b = view.surface();
+        const PixelBuffer& a = scene.surface();
+        const PixelBuffer& b = view.surface();
         ASSERT_EQ(a.width(), b.width());
         ASSERT_EQ(a.height(), b.height());
         EXPECT_EQ(std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.width()) * a.height() * 4), 0);
@@ -161,7 +161,7 @@ TEST(ScreensaverScene, AStepReportsEveryPixelItChanged) {
     ScreensaverScene scene(8, false, 11);
     scene.fitTo(1024, 768);
     scene.step(milliseconds(0));
-    const Surface& surface = scene.surface();
+    const PixelBuffer& surface = scene.surface();
     for (int k = 1; k <= 20; ++k) {
         const std::vector<uint32_t> before(surface.data(), surface.data() + surface.width() * surface.height());
         const PixelRect changed = scene.step(milliseconds(10 * k));

@@ -2,13 +2,13 @@
 // The pixels of one window's client area (32-bit xRGB), owned by the window.
 // Drawing goes straight into it; whoever shows the window is told which part
 // changed through the sink.
-#include "PixelSurface.h"
+#include "PixelView.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-class Surface {
+class PixelBuffer {
 public:
     using PresentSink = std::function<void(const PixelRect&)>;
 
@@ -20,7 +20,7 @@ public:
     // system erases an uncovered part of a window.
     void erase(const PixelRect& part, uint32_t background);
 
-    PixelSurface view() { return {pixels_.data(), width_, height_, width_}; }
+    PixelView view() { return {pixels_.data(), width_, height_, width_}; }
     int width() const { return width_; }
     int height() const { return height_; }
     uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }

@@ -1,4 +1,4 @@
-#include "PixelSurface.h"
+#include "PixelView.h"
 
 #include <algorithm>
 

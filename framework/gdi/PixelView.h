@@ -9,7 +9,7 @@ struct PixelRect {
     void intersect(const PixelRect& other);
 };
 
-struct PixelSurface {
+struct PixelView {
     uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
