@@ -302,6 +302,11 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
     const double scale = range > 0 && std::isfinite(range) ? layers / range : 0.0;
 
     // A counting sort by group, layer x n + place of the axis in its layer.
+    // Layer l starts at axis l mod n, so axis k has place (k - l) mod n there.
+    uint8_t placeInLayer[kDepthLayers][kMaxDimension];
+    for (int l = 0; l < layers; ++l)
+        for (int k = 0; k < n; ++k)
+            placeInLayer[l][k] = static_cast<uint8_t>((k - l % n + n) % n);
     const std::size_t count = byAxis.edges.size();
     sorted.groups.resize(count);
     sorted.starts.assign(groups + 1, 0);
@@ -317,7 +322,7 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
                 const double t = (deepest - depth) * scale;
                 layer = t > 0 ? (t < layers ? static_cast<int>(t) : layers - 1) : 0;
             }
-            const auto group = static_cast<uint16_t>(layer * n + (k - layer % n + n) % n);
+            const auto group = static_cast<uint16_t>(layer * n + placeInLayer[layer][k]);
             sorted.groups[i] = group;
             ++sorted.starts[group + 1u];
         }

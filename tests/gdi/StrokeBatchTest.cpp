@@ -50,6 +50,19 @@ std::vector<Segment> RandomStrokes(std::mt19937& rng, int w, int h, int count) {
     return out;
 }
 
+// `count` strokes from seed `seed`, each starting at a place in [low, high]
+// on both axes and reaching at most `reach` from it either way.
+std::vector<Segment> StrokesAround(unsigned seed, int count, int low, int high, int reach) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> place(low, high), delta(-reach, reach);
+    std::vector<Segment> out;
+    for (int n = 0; n < count; ++n) {
+        const int x = place(rng), y = place(rng);
+        out.push_back({x, y, x + delta(rng), y + delta(rng)});
+    }
+    return out;
+}
+
 // Many strokes sharing a few deltas at every position inside a tile, as a
 // turning cube's edges do; some hang over the edges.
 std::vector<Segment> RepeatedDeltas(std::mt19937& rng, int w, int h, int count) {
@@ -81,13 +94,7 @@ TEST(StrokeBatch, PaintsTheSameAsDrawingEachStroke) {
 }
 
 TEST(StrokeBatch, ManyDistinctDeltasOverflowTheStampCache) {
-    std::mt19937 rng(17);
-    std::uniform_int_distribution<int> delta(-256, 256), place(-20, 140);
-    std::vector<Segment> strokes;
-    for (int n = 0; n < 3000; ++n) {
-        const int x = place(rng), y = place(rng);
-        strokes.push_back({x, y, x + delta(rng), y + delta(rng)});
-    }
+    const std::vector<Segment> strokes = StrokesAround(17, 3000, -20, 140, 256);
     StrokeBatch batch;
     ExpectBatchMatchesSequential(batch, 120, 120, {strokes, 3}, "distinct deltas");
     ExpectBatchMatchesSequential(batch, 120, 120, {strokes, 32}, "distinct deltas, widest stamp");
@@ -170,13 +177,7 @@ TEST(StrokeBatch, MovingFiguresMatchDrawingEachStroke) {
 
 // More strokes than a batch keeps at once are drawn in several rounds.
 TEST(StrokeBatch, MoreStrokesThanKeptAtOnce) {
-    std::mt19937 rng(5);
-    std::uniform_int_distribution<int> place(-4, 68), delta(-6, 6);
-    std::vector<Segment> strokes;
-    for (int n = 0; n < 300000; ++n) {
-        const int x0 = place(rng), y0 = place(rng);
-        strokes.push_back({x0, y0, x0 + delta(rng), y0 + delta(rng)});
-    }
+    const std::vector<Segment> strokes = StrokesAround(5, 300000, -4, 68, 6);
     StrokeBatch batch;
     ExpectBatchMatchesSequential(batch, 64, 64, {strokes, 3}, "many strokes");
 }

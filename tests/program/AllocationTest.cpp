@@ -34,25 +34,35 @@ namespace {
 
 using Allocation = ProgramTest;
 
-TEST_F(Allocation, TicksAtEveryDimensionAllocateNothing) {
-    ASSERT_TRUE(Start());
-    CVexaView& v = view();
-    std::mt19937 random(3);
+// Small random turning angles in every plane, as the program starts with.
+void SetRandomAngles(CVexaView& v, unsigned seed) {
+    std::mt19937 random(seed);
     std::uniform_real_distribution<double> angle(-0.025, 0.025);
     for (double& a : v.planeAngles)
         a = angle(random);
+}
+
+// How many allocations `ticks` deliveries of `tick` make.
+long AllocationsOver(const MSG& tick, int ticks) {
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < ticks; ++i)
+        DeliverMessage(tick);
+    g_counting = false;
+    return g_allocations.load();
+}
+
+TEST_F(Allocation, TicksAtEveryDimensionAllocateNothing) {
+    ASSERT_TRUE(Start());
+    CVexaView& v = view();
+    SetRandomAngles(v, 3);
     const MSG tick = MakeMessage(&v, WM_TIMER);
     for (int n : {2, 5, 10, 14}) {
         v.BuildCube(n);
         v.stepsLeft = 1000;
         for (int i = 0; i < 30; ++i)
             DeliverMessage(tick);  // warm up
-        g_allocations = 0;
-        g_counting = true;
-        for (int i = 0; i < 20; ++i)
-            DeliverMessage(tick);
-        g_counting = false;
-        EXPECT_EQ(g_allocations.load(), 0) << "n=" << n;
+        EXPECT_EQ(AllocationsOver(tick, 20), 0) << "n=" << n;
         EXPECT_EQ(v.stepsLeft, 1000 - 50);
     }
 }
@@ -62,10 +72,7 @@ TEST_F(Allocation, TicksAtEveryDimensionAllocateNothing) {
 TEST_F(Allocation, EnlargedTicksAllocateNothing) {
     ASSERT_TRUE(Start());
     CVexaView& v = view();
-    std::mt19937 random(4);
-    std::uniform_real_distribution<double> angle(-0.025, 0.025);
-    for (double& a : v.planeAngles)
-        a = angle(random);
+    SetRandomAngles(v, 4);
     const MSG tick = MakeMessage(&v, WM_TIMER);
     const MSG z = MakeMessage(&v, WM_KEYDOWN, 'Z', 1);
     for (int n : {10, 14}) {
@@ -77,12 +84,7 @@ TEST_F(Allocation, EnlargedTicksAllocateNothing) {
             // The records of what was drawn settle over the first pictures at a size.
             for (int i = 0; i < 60; ++i)
                 DeliverMessage(tick);
-            g_allocations = 0;
-            g_counting = true;
-            for (int i = 0; i < 40; ++i)
-                DeliverMessage(tick);
-            g_counting = false;
-            EXPECT_EQ(g_allocations.load(), 0) << "n=" << n << ", Z x" << presses;
+            EXPECT_EQ(AllocationsOver(tick, 40), 0) << "n=" << n << ", Z x" << presses;
         }
     }
 }
