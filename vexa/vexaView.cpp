@@ -270,7 +270,9 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
     // limited to 0 .. kDepthLayers - 1, so the deepest slice is layer 0. A
     // depth that is not a number goes to layer 0 (an infinite one to its end
     // of the range), and a range that is empty or not finite puts every edge
-    // in layer 0. Layers are painted deepest first; layer l paints its edges
+    // in layer 0. The picture is that of painting the layers deepest first
+    // (DrawShapeByAxis paints them nearest first, each under what is there
+    // already, which gives the same pixels); layer l paints its edges
     // axis by axis starting at axis l mod n (l, l + 1, ..., n - 1, 0, ...,
     // l - 1), so that no axis is always the last, on top, in its layer; each
     // axis's edges in their stored order. That is layers x n pens in all, few
@@ -303,10 +305,11 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
 
     // A counting sort by group, layer x n + place of the axis in its layer.
     // Layer l starts at axis l mod n, so axis k has place (k - l) mod n there.
-    uint8_t placeInLayer[kDepthLayers][kMaxDimension];
+    uint16_t groupOf[kDepthLayers][kMaxDimension];
     for (int l = 0; l < layers; ++l)
         for (int k = 0; k < n; ++k)
-            placeInLayer[l][k] = static_cast<uint8_t>((k - l % n + n) % n);
+            groupOf[l][k] = static_cast<uint16_t>(l * n + (k - l % n + n) % n);
+    const double lastLayer = layers - 1;
     const std::size_t count = byAxis.edges.size();
     sorted.groups.resize(count);
     sorted.starts.assign(groups + 1, 0);
@@ -319,10 +322,14 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
                 const auto& [a, b] = byAxis.edges[i];
                 const double depth =
                     (sorted.depths[static_cast<std::size_t>(a)] + sorted.depths[static_cast<std::size_t>(b)]) / 2;
-                const double t = (deepest - depth) * scale;
-                layer = t > 0 ? (t < layers ? static_cast<int>(t) : layers - 1) : 0;
+                // Written so that it compiles to a min and a max: a t that
+                // is not a number fails the first test and becomes 0.
+                double t = (deepest - depth) * scale;
+                t = t > 0 ? t : 0.0;
+                t = t < lastLayer ? t : lastLayer;
+                layer = static_cast<int>(t);
             }
-            const auto group = static_cast<uint16_t>(layer * n + placeInLayer[layer][k]);
+            const uint16_t group = groupOf[layer][k];
             sorted.groups[i] = group;
             ++sorted.starts[group + 1u];
         }
@@ -347,8 +354,11 @@ void CVexaView::DrawShapeByAxis(HDC hdc, int slot) {
         pens[k] = CreatePen(PS_SOLID, shape.penWidth, AxisPalette::Color(k));
     HGDIOBJ previous{};
     bool selected = false;
+    // The groups go nearest first, each painted under those before it: the
+    // picture of painting them deepest first, with each pixel written once.
+    const BOOL wasUnder = SetPaintUnder(hdc, TRUE);
     const int groups = static_cast<int>(sorted.starts.size()) - 1;
-    for (int g = 0; g < groups; ++g) {
+    for (int g = groups - 1; g >= 0; --g) {
         const int32_t first = sorted.starts[static_cast<std::size_t>(g)];
         const int32_t last = sorted.starts[static_cast<std::size_t>(g) + 1];
         if (first == last) continue;
@@ -364,6 +374,7 @@ void CVexaView::DrawShapeByAxis(HDC hdc, int slot) {
             LineTo(hdc, b.x, b.y);
         }
     }
+    SetPaintUnder(hdc, wasUnder);
     // The pens must leave the context before they can be deleted.
     if (selected) SelectObject(hdc, previous);
     for (int k = 0; k < n; ++k)

@@ -41,6 +41,8 @@ HPEN CreatePen(int style, int width, COLORREF color) {
     return PenTable::instance().create(PenInfo{width, color & 0x00FFFFFF});
 }
 
+BOOL SetPaintUnder(HDC hdc, BOOL on) { return hdc && hdc->setPaintUnder(on != FALSE) ? TRUE : FALSE; }
+
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) { return hdc ? hdc->selectPen(object) : HGDIOBJ{}; }
 
 BOOL DeleteObject(HGDIOBJ object) { return PenTable::instance().destroy(object) ? TRUE : FALSE; }

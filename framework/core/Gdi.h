@@ -43,6 +43,11 @@ inline BOOL LineTo(HDC hdc, int x, int y) {
 int SetBkMode(HDC hdc, int mode);
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length);
+// Not a window-system call but this framework's own: while on, lines light
+// only pixels no line has lit since it was turned on, so lines painted
+// nearest first give the picture of painting them deepest first, with each
+// pixel written once. Returns whether it was on; FALSE for a null context.
+BOOL SetPaintUnder(HDC hdc, BOOL on);
 
 // A printer or memory context handed to OnDraw.
 class CDC {

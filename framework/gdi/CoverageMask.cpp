@@ -89,7 +89,7 @@ bool CoverageMask::allSet(std::size_t& cursor) const {
     return true;
 }
 
-PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel) {
+PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t* under) {
     int minX, minY, maxX, maxY;
     resetBounds(minX, minY, maxX, maxY);
     const int ty0 = std::max(dirtyY0_, 0), ty1 = std::min(dirtyY1_, tileRows_ - 1);
@@ -103,6 +103,11 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel) {
             row[tx] = 0;
             bits &= rowKeep;
             if (tx == tilesPerRow_ - 1) bits &= lastColumnKeep_;
+            if (under) {
+                uint64_t& painted = under[static_cast<size_t>(ty) * tilesPerRow_ + tx];
+                bits &= ~painted;
+                painted |= bits;
+            }
             if (!bits) continue;
             uint64_t columns = bits;
             columns |= columns >> 32;

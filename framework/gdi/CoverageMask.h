@@ -17,6 +17,7 @@ public:
     int tilesPerRow() const { return tilesPerRow_; }
     int tileRows() const { return tileRows_; }
     uint64_t* tiles() { return tiles_.data(); }
+    const uint64_t* tiles() const { return tiles_.data(); }
 
     // Widens the area paint() visits to include tiles [tx0, tx1] x [ty0, ty1].
     void touch(int tx0, int ty0, int tx1, int ty1) {
@@ -85,8 +86,9 @@ public:
     bool allSet(std::size_t& cursor) const;
 
     // Writes pixel wherever a bit is set, clears the bits and returns the
-    // bounding box of the written pixels.
-    PixelRect paint(const PixelView& surface, uint32_t pixel);
+    // bounding box of the written pixels. With `under` (tiles laid out as
+    // this mask's), only bits clear there are written, and set there.
+    PixelRect paint(const PixelView& surface, uint32_t pixel, uint64_t* under = nullptr);
 
 private:
     void clearDirty();

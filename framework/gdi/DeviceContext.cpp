@@ -21,6 +21,7 @@ void DeviceContext::reset() {
     pens.addSelection(pen_);
     x_ = y_ = 0;
     strokes_.newPicture();
+    setPaintUnder(false);
     bkMode_ = 2;
     textColor_ = 0;
     bkColor_ = 0x00FFFFFF;
@@ -39,7 +40,20 @@ void DeviceContext::touch(const PixelRect& rect) {
 }
 
 void DeviceContext::flushStrokes() {
-    if (strokes_.active()) touch(strokes_.flush());
+    if (!strokes_.active()) return;
+    const PixelRect painted = strokes_.flush();
+    if (under_ && !painted.empty())
+        painted_.touch(painted.left >> 3, painted.top >> 3, (painted.right - 1) >> 3, (painted.bottom - 1) >> 3);
+    touch(painted);
+}
+
+bool DeviceContext::setPaintUnder(bool on) {
+    flushStrokes();
+    const bool was = under_;
+    // Clears only the tiles touched while it was last on.
+    if (on && !was) painted_.reset(surface_.width(), surface_.height());
+    under_ = on;
+    return was;
 }
 
 void DeviceContext::fillRect(int x, int y, int width, int height, uint32_t pixel) {
@@ -73,7 +87,8 @@ HPEN DeviceContext::selectPen(HPEN pen) {
 }
 
 void DeviceContext::beginStrokes() {
-    strokes_.begin(surface_.view(), std::max(penInfo_.width, 1), PixelFromColorRef(penInfo_.colorRef));
+    strokes_.begin(surface_.view(), std::max(penInfo_.width, 1), PixelFromColorRef(penInfo_.colorRef),
+                   under_ ? painted_.tiles() : nullptr);
 }
 
 void DeviceContext::textOut(int x, int y, std::string_view text) {

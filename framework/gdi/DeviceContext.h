@@ -3,6 +3,7 @@
 // position, text colour and background mode. Lines of one pen are collected
 // and painted together; everything is on the surface before the context is
 // released or anything else is drawn.
+#include "CoverageMask.h"
 #include "GlyphFont.h"
 #include "PenTable.h"
 #include "PixelBuffer.h"
@@ -37,6 +38,11 @@ public:
     }
     void textOut(int x, int y, std::string_view text);
 
+    // While on, lines light only pixels that no line has lit since it was
+    // turned on, so that a caller can paint the nearest lines first and
+    // have each pixel written once. Returns whether it was on.
+    bool setPaintUnder(bool on);
+
     int setBkMode(int mode);
     uint32_t setTextColor(uint32_t colorRef);
     int bkMode() const { return bkMode_; }
@@ -62,6 +68,8 @@ private:
     uint32_t textColor_ = 0;         // 0x00BBGGRR
     uint32_t bkColor_ = 0x00FFFFFF;  // 0x00BBGGRR
     StrokeBatch strokes_;
+    bool under_ = false;
+    CoverageMask painted_;  // what lines have lit while under_ is on
     PixelRect dirty_{};
 };
 

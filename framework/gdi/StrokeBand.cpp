@@ -3,12 +3,14 @@
 #include "ThinLineWalk.h"
 #include "WideLineSpans.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
 void StrokeBand::begin(const PixelView& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal,
-                       bool cull) {
+                       bool cull, uint64_t* under) {
     cull_ = cull;
+    under_ = under;
     surface_ = surface;
     width_ = std::max(width, 1);
     reach_ = width_ / 2 + 1;
@@ -287,7 +289,7 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
     const int64_t adx = std::abs(int64_t(s.x1) - s.x0), ady = std::abs(int64_t(s.y1) - s.y0);
     const int64_t pieceRows = ady >= adx ? kPiece : std::max<int64_t>(1, kPiece * ady / std::max<int64_t>(adx, 1));
     RowWalk walk(spans);
-    const PieceBox box(s, reach_);
+    const PieceBox box(s, reach_, width_);
     const int64_t lastPiece = last / pieceRows;
     for (int64_t piece = first / pieceRows; piece <= lastPiece; ++piece) {
         // Where a group of pieces lies wholly in full tiles, one look-up
@@ -316,7 +318,7 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
             }
         }
         int fresh = 0;
-        int64_t all = 0;
+        int64_t all = 0, drawn = 0;
         const auto setSpan = [&](int64_t y, int64_t l, int64_t r) {
             l = std::max<int64_t>(l, 0);
             r = std::min<int64_t>(r, right);
@@ -324,19 +326,33 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
             fresh += mask_.setSpan(static_cast<int>(y), static_cast<int>(l), static_cast<int>(r));
             ++all;
         };
-        if (!walk.forMiddleRows(top, bottom, setSpan)) {
-            for (int64_t y = top; y <= bottom; ++y) {
-                int64_t l, r;
-                if (walk.span(y, l, r)) setSpan(y, l, r);
+        // Tile row by tile row, leaving out rows that cannot add a pixel.
+        for (int64_t y = top; y <= bottom;) {
+            const int64_t end = std::min(bottom, y | 7);
+            if (!only && stripClear(box, y, end)) {
+                y = end + 1;
+                continue;
             }
+            if (!walk.forMiddleRows(y, end, setSpan)) {
+                for (int64_t row = y; row <= end; ++row) {
+                    int64_t l, r;
+                    if (walk.span(row, l, r)) setSpan(row, l, r);
+                }
+            }
+            drawn += end - y + 1;
+            y = end + 1;
+        }
+        spendWork(bottom - top + 1);
+        if (!drawn) {
+            ++stats_.skipped;
+            continue;
         }
         noteAdded(key, fresh, static_cast<int>(std::min<int64_t>(all, INT32_MAX)));
-        stats_.rows += uint64_t(bottom - top + 1);
-        spendWork(bottom - top + 1);
+        stats_.rows += uint64_t(drawn);
     }
 }
 
-StrokeBand::PieceBox::PieceBox(const Stroke& s, int reach)
+StrokeBand::PieceBox::PieceBox(const Stroke& s, int reach, int width)
     : x0(s.x0),
       y0(s.y0),
       slope(s.y1 == s.y0 ? 0.0 : (double(s.x1) - s.x0) / (double(s.y1) - s.y0)),
@@ -344,24 +360,98 @@ StrokeBand::PieceBox::PieceBox(const Stroke& s, int reach)
       yMax(std::max(s.y0, s.y1)),
       xMin(std::min(s.x0, s.x1)),
       xMax(std::max(s.x0, s.x1)),
-      reach(reach) {}
+      reach(reach) {
+    // The pixel test below is exact where every product of two coordinates
+    // fits a double's mantissa.
+    constexpr int64_t kExactTo = int64_t(1) << 24;
+    exact =
+        std::max({std::abs(int64_t(s.x0)), std::abs(int64_t(s.y0)), std::abs(int64_t(s.x1)), std::abs(int64_t(s.y1))})
+        <= kExactTo;
+    dx = double(s.x1) - s.x0;
+    dy = double(s.y1) - s.y0;
+    x1 = s.x1;
+    y1 = s.y1;
+    length2 = dx * dx + dy * dy;
+    // A thousandth of a pixel to spare against rounding.
+    const double radius = width / 2.0 + 1e-3;
+    radius2 = radius * radius;
+}
+
+// Whether the pixel centred at (px, py) lies within w/2 of the segment, or
+// so near that it might. The rounding this can suffer is far below the
+// margin in radius2.
+bool StrokeBand::PieceBox::mayLight(int64_t px, int64_t py) const {
+    const double vx = double(px) - x0, vy = double(py) - y0;
+    const double t = vx * dx + vy * dy;
+    if (t <= 0) return vx * vx + vy * vy <= radius2;
+    if (t >= length2) {
+        const double wx = double(px) - x1, wy = double(py) - y1;
+        return wx * wx + wy * wy <= radius2;
+    }
+    const double cross = vx * dy - vy * dx;
+    return cross * cross <= radius2 * length2;
+}
 
 // A piece's pixels lie within w/2 of a point of the segment whose row is
 // within w/2 of the piece's rows. That part of the segment is found in
 // floating point, with a pixel to spare.
-bool StrokeBand::pieceCovered(const PieceBox& box, int64_t top, int64_t bottom) const {
+bool StrokeBand::columnsNear(const PieceBox& box, int64_t top, int64_t bottom, int64_t& left, int64_t& right) const {
     const double lo = std::max(static_cast<double>(top) - box.reach, box.yMin);
     const double hi = std::min(static_cast<double>(bottom) + box.reach, box.yMax);
-    if (lo > hi) return true;
-    double left = box.xMin, right = box.xMax;
+    if (lo > hi) return false;
+    double l = box.xMin, r = box.xMax;
     if (box.yMin != box.yMax) {
         const double xa = box.x0 + (lo - box.y0) * box.slope, xb = box.x0 + (hi - box.y0) * box.slope;
-        left = std::min(xa, xb);
-        right = std::max(xa, xb);
+        l = std::min(xa, xb);
+        r = std::max(xa, xb);
     }
-    left = std::max(std::floor(left) - box.reach, -1.0);
-    right = std::min(std::ceil(right) + box.reach, double(surface_.width));
-    return full_.covers(static_cast<int64_t>(left), top, static_cast<int64_t>(right), bottom);
+    // Both ends lie within the stroke's 32-bit columns here, so truncating
+    // and stepping past the truncation is floor and ceil without the library.
+    left = static_cast<int64_t>(l);
+    left -= static_cast<double>(left) > l;
+    right = static_cast<int64_t>(r);
+    right += static_cast<double>(right) < r;
+    left = std::max<int64_t>(left - reach_, -1);
+    right = std::min<int64_t>(right + reach_, surface_.width);
+    return true;
+}
+
+bool StrokeBand::pieceCovered(const PieceBox& box, int64_t top, int64_t bottom) const {
+    int64_t left, right;
+    return !columnsNear(box, top, bottom, left, right) || full_.covers(left, top, right, bottom);
+}
+
+namespace {
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+}
+
+// Looks at the pixels still clear in the tiles near the strip: where a tile
+// has only a few, each is tested against the segment itself. In a dense
+// figure most tiles have a hole or two, seldom within w/2 of the stroke.
+bool StrokeBand::stripClear(const PieceBox& box, int64_t top, int64_t bottom) const {
+    if (!box.exact) return false;
+    int64_t left, right;
+    if (!columnsNear(box, top, bottom, left, right)) return true;
+    left = std::max<int64_t>(left, 0);
+    right = std::min<int64_t>(right, surface_.width - 1);
+    const int ty = static_cast<int>(top >> 3);
+    const uint64_t rows = (~uint64_t(0) << (8 * (top & 7))) & (~uint64_t(0) >> (8 * (7 - (bottom & 7))));
+    const uint64_t* tiles = mask_.tiles() + static_cast<std::size_t>(ty) * mask_.tilesPerRow();
+    const int tx0 = static_cast<int>(left >> 3), tx1 = static_cast<int>(right >> 3);
+    for (int tx = tx0; tx <= tx1; ++tx) {
+        // The rows are on the surface, and so are the columns up to `right`.
+        uint64_t near = rows;
+        if (tx == tx0) near &= kEveryByte * ((0xFFu << (left & 7)) & 0xFFu);
+        if (tx == tx1) near &= kEveryByte * (0xFFu >> (7 - (right & 7)));
+        uint64_t holes = ~tiles[tx] & near;
+        if (!holes) continue;
+        if (std::popcount(holes) > kMaxHoles) return false;
+        for (; holes; holes &= holes - 1) {
+            const int bit = std::countr_zero(holes);
+            if (box.mayLight(int64_t(tx) * 8 + (bit & 7), int64_t(ty) * 8 + (bit >> 3))) return false;
+        }
+    }
+    return true;
 }
 
 PixelRect StrokeBand::finish(int ordinal) {
@@ -381,5 +471,5 @@ PixelRect StrokeBand::finish(int ordinal) {
     }
     full_.clear();
     if (clip_.empty()) return {};
-    return mask_.paint(surface_, pixel_);
+    return mask_.paint(surface_, pixel_, under_);
 }

@@ -12,7 +12,11 @@
 //   next), or, with nothing to go by, every 16th stroke;
 // - then a FullTileTable of the mask is made (and made again every so
 //   often), and each other piece whose box lies wholly in full tiles is
-//   left out.
+//   left out;
+// - of the pieces left, each tile row is left out where the tiles near the
+//   stroke have only a few clear pixels and each of those lies farther than
+//   w/2 from the segment: in a dense figure most tiles have a hole or two,
+//   seldom under the stroke.
 // The order changes how long a picture takes, never its pixels.
 #include "CoverageMask.h"
 #include "FullTileTable.h"
@@ -45,7 +49,10 @@ public:
     // record of what the batch with that number did last time decides what
     // is drawn first. Without `cull` every stroke is simply drawn, which is
     // quicker where strokes seldom cover each other.
-    void begin(const PixelView& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal, bool cull);
+    // With `under`, finish() paints only pixels clear there (see
+    // CoverageMask::paint()).
+    void begin(const PixelView& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal, bool cull,
+               uint64_t* under = nullptr);
     void draw(const Stroke* strokes, std::size_t count);
     // Draws one stroke whole at once; for a band that leaves nothing out.
     void drawWhole(int x0, int y0, int x1, int y1, uint32_t index);
@@ -97,12 +104,22 @@ private:
     bool boxCovered(const Stroke& s) const;
     // What pieceCovered() needs of a stroke, worked out once.
     struct PieceBox {
-        PieceBox(const Stroke& s, int reach);
+        PieceBox(const Stroke& s, int reach, int width);
+        bool mayLight(int64_t px, int64_t py) const;
         double x0, y0, slope;  // slope: dx / dy
         double yMin, yMax, xMin, xMax;
         double reach;
+        double x1, y1, dx, dy, length2, radius2;
+        bool exact;  // mayLight() can be trusted
     };
+    // Columns that rows top .. bottom of the stroke can reach; false when none.
+    bool columnsNear(const PieceBox& box, int64_t top, int64_t bottom, int64_t& left, int64_t& right) const;
+    // Whether the piece's rows top .. bottom lie wholly in tiles full at the
+    // last FullTileTable.
     bool pieceCovered(const PieceBox& box, int64_t top, int64_t bottom) const;
+    // Whether every pixel that rows top .. bottom (in one tile row) of the
+    // stroke would light is set already.
+    bool stripClear(const PieceBox& box, int64_t top, int64_t bottom) const;
     void addClippedStamp(const StrokeStampCache::Stamp& stamp, const Stroke& s);
     void applyPending();
     void spendWork(int64_t amount);
@@ -129,6 +146,9 @@ private:
     static constexpr int64_t kPiece = 32;
     // Pieces looked up together first, before one by one.
     static constexpr int64_t kGroupPieces = 8;
+    // A tile with more clear pixels than this near a piece is taken to hold
+    // some of its pixels, without testing each.
+    static constexpr int kMaxHoles = 8;
 
     PixelView surface_{};
     PixelRect clip_{};  // the band
@@ -136,6 +156,7 @@ private:
     int width_ = 1;
     int reach_ = 1;  // no lit pixel lies farther than this beyond a stroke's box
     uint32_t pixel_ = 0;
+    uint64_t* under_ = nullptr;
     bool cull_ = true;
     // This batch's pieces that added pixels, drawn first and later; merged
     // into records_ by finish().

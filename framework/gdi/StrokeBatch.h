@@ -26,7 +26,9 @@ public:
     // matched with the batch of the same number in the previous picture.
     void newPicture() { ordinal_ = 0; }
 
-    void begin(const PixelView& surface, int width, uint32_t pixel);
+    // With `under` (one word per 8 x 8 tile of the surface, in rows), only
+    // pixels whose bit is clear there are painted, and their bits are set.
+    void begin(const PixelView& surface, int width, uint32_t pixel, uint64_t* under = nullptr);
     void add(int x0, int y0, int x1, int y1);
     // Paints everything added since begin() and returns the touched area.
     PixelRect flush();
@@ -61,6 +63,7 @@ private:
     int width_ = 1;
     int reach_ = 1;
     uint32_t pixel_ = 0;
+    uint64_t* under_ = nullptr;
     bool active_ = false;
     bool started_ = false;  // the bands have begun
     bool split_ = false;    // two bands of rows this time

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -87,6 +88,79 @@ TEST(DeviceContext, RepeatedFillsRedrawOnlyWhatChangedAndLookTheSame) {
             }
     }
     EXPECT_TRUE(pens.destroy(green));
+}
+
+// Groups of lines painted nearest first under what is painted already must
+// give the picture of painting them deepest first, for short strokes, long
+// ones drawn in two bands, and thin ones, picture after picture; lines drawn
+// after the mode is turned off paint over everything again.
+TEST(DeviceContext, PaintingUnderInReverseGivesThePictureOfPaintingInOrder) {
+    struct Case {
+        int width, height, count, shortest, longest, penWidth;
+    };
+    const Case cases[] = {
+        {300, 200, 4000, 2, 20, 3},        // short strokes, from stamps
+        {600, 400, 24000, 1200, 2400, 3},  // long ones over the surface many times: left out and split in two bands
+        {300, 200, 2000, 2, 200, 1},       // thin
+    };
+    PenTable& pens = PenTable::instance();
+    const uint32_t colours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
+    std::vector<HPEN> pen;
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        for (const uint32_t colour : colours)
+            pen.push_back(pens.create({c.penWidth, colour}));
+        Canvas inOrder(c.width, c.height), under(c.width, c.height);
+        DeviceContext plain(inOrder.surface), reversed(under.surface);
+        for (int picture = 0; picture < 3; ++picture) {
+            std::uniform_int_distribution<int> x(-20, c.width + 20), y(-20, c.height + 20);
+            std::uniform_int_distribution<int> length(c.shortest, c.longest), sign(0, 1);
+            std::vector<std::array<int, 4>> lines(static_cast<size_t>(c.count));
+            for (auto& l : lines) {
+                l[0] = x(random);
+                l[1] = y(random);
+                l[2] = l[0] + (sign(random) ? 1 : -1) * length(random) / 2;
+                l[3] = l[1] + (sign(random) ? 1 : -1) * length(random) / 2;
+            }
+            const size_t groups = std::size(colours), perGroup = lines.size() / groups;
+            const auto drawGroup = [&](DeviceContext& dc, size_t g) {
+                dc.selectPen(pen[pen.size() - groups + g]);
+                for (size_t i = g * perGroup; i < (g + 1) * perGroup; ++i) {
+                    dc.moveTo(lines[i][0], lines[i][1]);
+                    dc.lineTo(lines[i][2], lines[i][3]);
+                }
+            };
+            const auto last = [&](DeviceContext& dc) {
+                dc.moveTo(0, 0);
+                dc.lineTo(c.width, c.height);
+                dc.selectPen(pens.stockBlackPen());
+                dc.release();
+            };
+            plain.reset();
+            reversed.reset();
+            plain.fillRect(0, 0, c.width, c.height, 0);
+            reversed.fillRect(0, 0, c.width, c.height, 0);
+            for (size_t g = 0; g < groups; ++g)
+                drawGroup(plain, g);
+            EXPECT_FALSE(reversed.setPaintUnder(true));
+            for (size_t g = groups; g-- > 0;)
+                drawGroup(reversed, g);
+            EXPECT_TRUE(reversed.setPaintUnder(false));
+            drawGroup(plain, 0);
+            drawGroup(reversed, 0);
+            last(plain);
+            last(reversed);
+            for (int py = 0; py < c.height; ++py)
+                for (int px = 0; px < c.width; ++px)
+                    ASSERT_EQ(under.surface.pixel(px, py), inOrder.surface.pixel(px, py))
+                        << c.width << "x" << c.height << " picture " << picture << ": " << px << "," << py;
+            ASSERT_FALSE(under.presented.empty());
+            const PixelRect& shown = under.presented.back();
+            EXPECT_TRUE(shown.left == 0 && shown.top == 0 && shown.right == c.width && shown.bottom == c.height);
+        }
+    }
+    for (const HPEN p : pen)
+        EXPECT_TRUE(pens.destroy(p));
 }
 
 TEST(DeviceContext, UnchangedRepeatPresentsNothing) {
