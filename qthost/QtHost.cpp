@@ -113,8 +113,8 @@ QtHost::QtHost(int& argc, char** argv) : opener(spawnOpener), app_(std::make_uni
     // A logout, kill or Ctrl+C closes the program as Exit does, so that its
     // settings are kept; the session manager may also ask for them first.
     signals_ = std::make_unique<TerminationSignals>([this](int) { endProgram(); });
-    if (!signals_->watching())
-        std::fprintf(stderr, "%s: %s\n", AfxResources().string(AFX_IDS_APP_TITLE).c_str(), signals_->why().c_str());
+    if (const Outcome& watching = signals_->watching(); !watching)
+        std::fprintf(stderr, "%s: %s\n", AfxResources().string(AFX_IDS_APP_TITLE).c_str(), watching.why().c_str());
     QObject::connect(app_.get(), &QGuiApplication::commitDataRequest, app_.get(),
                      [](QSessionManager&) { SaveSessionState(); });
     QObject::connect(app_.get(), &QGuiApplication::saveStateRequest, app_.get(),
@@ -162,34 +162,29 @@ QtHost::~QtHost() {
     app_.reset();
 }
 
-bool QtHost::displayAvailable(std::string& why) {
+Outcome QtHost::displayAvailable() {
     const std::string platform = envOrEmpty("QT_QPA_PLATFORM");
     const std::string waylandDisplay = envOrEmpty("WAYLAND_DISPLAY");
     // Wayland alone: asked for by name, or the only display there is.
     const bool waylandNamed = platform.find(';') == std::string::npos && platform.rfind("wayland", 0) == 0;
-    if (waylandNamed) return waylandAvailable(waylandDisplay.empty() ? "wayland-0" : waylandDisplay, why);
-    if (!platform.empty() && platform.rfind("xcb", 0) != 0) return true;
+    if (waylandNamed) return waylandAvailable(waylandDisplay.empty() ? "wayland-0" : waylandDisplay);
+    if (!platform.empty() && platform.rfind("xcb", 0) != 0) return Outcome::ok();
     const std::string display = envOrEmpty("DISPLAY");
     if (display.empty()) {
-        if (platform.empty() && !waylandDisplay.empty()) return waylandAvailable(waylandDisplay, why);
-        why = "cannot open the display: DISPLAY is not set";
-        return false;
+        if (platform.empty() && !waylandDisplay.empty()) return waylandAvailable(waylandDisplay);
+        return Outcome::failed("cannot open the display: DISPLAY is not set");
     }
-    if (!x11::canOpenDisplay(display)) {
-        why = "cannot open the display " + display;
-        return false;
-    }
-    return true;
+    if (!x11::canOpenDisplay(display)) return Outcome::failed("cannot open the display " + display);
+    return Outcome::ok();
 }
 
-bool QtHost::waylandAvailable(const std::string& name, std::string& why) {
-    if (!wayland::canConnect(name, why)) return false;
+Outcome QtHost::waylandAvailable(const std::string& name) {
+    if (Outcome connected = wayland::canConnect(name); !connected) return connected;
     if (!wayland::qtPluginInstalled()) {
-        why = "cannot use the Wayland display " + name
-              + ": Qt's Wayland support is not installed (Debian package qt6-wayland)";
-        return false;
+        return Outcome::failed("cannot use the Wayland display " + name
+                               + ": Qt's Wayland support is not installed (Debian package qt6-wayland)");
     }
-    return true;
+    return Outcome::ok();
 }
 
 void QtHost::setApplicationIcon(const std::vector<std::string>& pictures) {
@@ -500,12 +495,13 @@ bool QtHost::shellOpen(const std::string& target) { return opener && opener(targ
 
 bool QtHost::lockKeyOn(UINT virtualKey) { return lockKeys_->on(virtualKey); }
 
-bool QtHost::printSetup(CWnd* owner, PrintJob& job) {
-    if (ending_) return false;
+Outcome QtHost::printSetup(CWnd* owner, PrintJob& job) {
+    // No dialog while the program is ending: as good as cancelled.
+    if (ending_) return Outcome::cancelled();
     const ModalScope modal(*this);
     return printer_->setup(ownerWidget(owner), job);
 }
 
-bool QtHost::printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) {
+Outcome QtHost::printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) {
     return printer_->print(job, drawPage);
 }

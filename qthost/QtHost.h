@@ -32,11 +32,11 @@ public:
     QtHost(const QtHost&) = delete;
     QtHost& operator=(const QtHost&) = delete;
 
-    // Whether Qt can show windows here; false with the reason in `why`
-    // ("cannot open the display :1"), to be printed after the program's name.
-    // Wayland counts when its socket accepts a connection and Qt's Wayland
-    // platform is installed.
-    static bool displayAvailable(std::string& why);
+    // Whether Qt can show windows here; a failure's reason ("cannot open the
+    // display :1") is to be printed after the program's name. Wayland counts
+    // when its socket accepts a connection and Qt's Wayland platform is
+    // installed.
+    static Outcome displayAvailable();
 
     bool createWindow(CWnd& wnd, const WindowCreateInfo& info) override;
     void destroyWindow(CWnd& wnd) override;
@@ -61,8 +61,8 @@ public:
     // Read from the X server's keyboard indicators. On Wayland Qt offers no
     // way to read them, and every lock key reads as off.
     bool lockKeyOn(UINT virtualKey) override;
-    bool printSetup(CWnd* owner, PrintJob& job) override;
-    bool printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) override;
+    Outcome printSetup(CWnd* owner, PrintJob& job) override;
+    Outcome printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) override;
 
     // Starts the desktop's opener for a URL or file; replaceable (tests record
     // the targets instead). Returns whether it could be started.
@@ -83,7 +83,7 @@ private:
         std::shared_ptr<bool> busy;  // a tick is being handled
     };
 
-    static bool waylandAvailable(const std::string& name, std::string& why);
+    static Outcome waylandAvailable(const std::string& name);
     // A termination signal came: every modal loop is ended with the answer
     // that changes nothing, and once the last has returned the program
     // closes as Exit does.

@@ -38,16 +38,14 @@ bool endsLikeAPdf(int fd) {
 QtPrinter::QtPrinter() = default;
 QtPrinter::~QtPrinter() = default;
 
-bool QtPrinter::fail(PrintJob& job, std::string error) {
-    job.error = std::move(error);
+Outcome QtPrinter::fail(std::string why) {
     printer_.reset();
-    return false;
+    return Outcome::failed(std::move(why));
 }
 
-bool QtPrinter::setup(QWidget* owner, PrintJob& job) {
+Outcome QtPrinter::setup(QWidget* owner, PrintJob& job) {
     printer_.reset();
     pdfFile_.clear();
-    job.error.clear();
     if (job.showDialog) {
         printer_ = std::make_unique<QPrinter>();
         printer_->setDocName(QString::fromStdString(job.documentName));
@@ -55,7 +53,7 @@ bool QtPrinter::setup(QWidget* owner, PrintJob& job) {
         dialog.setMinMax(job.fromPage, std::max(job.fromPage, job.toPage));
         if (dialog.exec() != QDialog::Accepted) {
             printer_.reset();
-            return false;
+            return Outcome::cancelled();
         }
         if (printer_->printRange() == QPrinter::PageRange && printer_->fromPage() > 0) {
             job.fromPage = printer_->fromPage();
@@ -65,21 +63,20 @@ bool QtPrinter::setup(QWidget* owner, PrintJob& job) {
             pdfFile_ = QFile::encodeName(printer_->outputFileName()).toStdString();
         printerLabel_ = pdfFile_.empty() ? printer_->printerName().toStdString() : pdfFile_;
     } else if (strcasecmp(job.driverName.c_str(), "PDF") == 0) {
-        if (job.portName.empty()) return fail(job, "No file was named for the PDF output.");
+        if (job.portName.empty()) return fail("No file was named for the PDF output.");
         printer_ = std::make_unique<QPrinter>();
         printer_->setOutputFormat(QPrinter::PdfFormat);
         pdfFile_ = job.portName;
         printerLabel_ = job.portName;
     } else if (!job.printerName.empty()) {
         const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(job.printerName));
-        if (info.isNull()) return fail(job, "The printer \"" + job.printerName + "\" is not available.");
+        if (info.isNull()) return fail("The printer \"" + job.printerName + "\" is not available.");
         printer_ = std::make_unique<QPrinter>(info);
         printerLabel_ = job.printerName;
     } else {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull()) {
-            return fail(job,
-                        "No default printer is installed. Install one, or print to a PDF file from the print dialog.");
+            return fail("No default printer is installed. Install one, or print to a PDF file from the print dialog.");
         }
         printer_ = std::make_unique<QPrinter>(info);
         printerLabel_ = info.printerName().toStdString();
@@ -88,14 +85,11 @@ bool QtPrinter::setup(QWidget* owner, PrintJob& job) {
     const QRect page = printer_->pageLayout().paintRectPixels(kPageDotsPerInch);
     job.pageWidth = page.width();
     job.pageHeight = page.height();
-    return true;
+    return Outcome::ok();
 }
 
-bool QtPrinter::print(PrintJob& job, const DrawPage& drawPage) {
-    if (!printer_) {
-        job.error = "No printer has been chosen.";
-        return false;
-    }
+Outcome QtPrinter::print(PrintJob& job, const DrawPage& drawPage) {
+    if (!printer_) return Outcome::failed("No printer has been chosen.");
     const std::string failed = "Printing to " + printerLabel_ + " failed.";
     // Qt's PDF writer does not report a failed write (a full disk): it writes
     // a temporary file beside the target, which replaces the target only when
@@ -103,11 +97,11 @@ bool QtPrinter::print(PrintJob& job, const DrawPage& drawPage) {
     std::optional<AtomicFile> pdf;
     if (!pdfFile_.empty()) {
         pdf.emplace(pdfFile_);
-        if (!pdf->open()) return fail(job, failed);
+        if (!pdf->open()) return fail(failed);
         printer_->setOutputFileName(QFile::decodeName(pdf->temporaryPath().c_str()));
     }
     QPainter painter;
-    if (job.pageWidth <= 0 || job.pageHeight <= 0 || !painter.begin(printer_.get())) return fail(job, failed);
+    if (job.pageWidth <= 0 || job.pageHeight <= 0 || !painter.begin(printer_.get())) return fail(failed);
     const double scaleX = static_cast<double>(printer_->width()) / job.pageWidth;
     const double scaleY = static_cast<double>(printer_->height()) / job.pageHeight;
     const bool rendered = RenderPages(job, drawPage, [&](int number, const PixelBuffer& page, const PixelRect& drawn) {
@@ -124,10 +118,10 @@ bool QtPrinter::print(PrintJob& job, const DrawPage& drawPage) {
     });
     if (!rendered) {
         painter.end();
-        return fail(job, failed);
+        return fail(failed);
     }
-    if (!painter.end() || printer_->printerState() == QPrinter::Error) return fail(job, failed);
-    if (pdf && !(endsLikeAPdf(pdf->fd()) && pdf->commit())) return fail(job, failed);
+    if (!painter.end() || printer_->printerState() == QPrinter::Error) return fail(failed);
+    if (pdf && !(endsLikeAPdf(pdf->fd()) && pdf->commit())) return fail(failed);
     printer_.reset();
-    return true;
+    return Outcome::ok();
 }

@@ -15,15 +15,16 @@ public:
     QtPrinter();
     ~QtPrinter();
 
-    // Chooses the printer for `job` and fills in its page size; false when
-    // cancelled or no printer can be used (job.error then says why).
-    bool setup(QWidget* owner, PrintJob& job);
-    // Prints the job's pages on the printer chosen by setup(); false with
-    // job.error when printing failed. The printer is let go either way.
-    bool print(PrintJob& job, const DrawPage& drawPage);
+    // Chooses the printer for `job` and fills in its page size; cancelled,
+    // or failed when no printer can be used.
+    Outcome setup(QWidget* owner, PrintJob& job);
+    // Prints the job's pages on the printer chosen by setup(); fails when
+    // printing failed. The printer is let go either way.
+    Outcome print(PrintJob& job, const DrawPage& drawPage);
 
 private:
-    bool fail(PrintJob& job, std::string error);
+    // Lets the printer go and fails with `why`.
+    Outcome fail(std::string why);
 
     std::unique_ptr<QPrinter> printer_;
     std::string printerLabel_;  // names the printer in error messages

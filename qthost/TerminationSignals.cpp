@@ -42,7 +42,7 @@ extern "C" void onTerminationSignal(int signal) {
 TerminationSignals::TerminationSignals(std::function<void(int signal)> received) : received_(std::move(received)) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
-        why_ = std::string("cannot watch for the termination signals: ") + std::strerror(errno);
+        watching_ = Outcome::failed(std::string("cannot watch for the termination signals: ") + std::strerror(errno));
         return;
     }
     readEnd_ = ends[0];

@@ -5,11 +5,12 @@
 // signals, once the first has come, ends the process at once by that
 // signal's default action: whoever sends it means it. A signal that was
 // ignored when the program started (nohup, a background job) stays ignored.
+#include "core/Outcome.h"
+
 #include <QObject>
 
 #include <csignal>
 #include <functional>
-#include <string>
 #include <vector>
 
 class QSocketNotifier;
@@ -24,10 +25,9 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-    // False when the pipe could not be made; the signals then keep the
-    // action they had, and `why` says what failed.
-    bool watching() const { return notifier_ != nullptr; }
-    const std::string& why() const { return why_; }
+    // Whether the signals are watched: fails when the pipe could not be
+    // made, and the signals then keep the action they had.
+    const Outcome& watching() const { return watching_; }
 
 private:
     struct Previous {
@@ -42,5 +42,5 @@ private:
     int readEnd_ = -1;
     int writeEnd_ = -1;
     std::vector<Previous> previous_;
-    std::string why_;
+    Outcome watching_ = Outcome::ok();
 };

@@ -12,30 +12,26 @@
 
 namespace wayland {
 
-bool canConnect(const std::string& name, std::string& why) {
+Outcome canConnect(const std::string& name) {
     // A socket handed over by the compositor (WAYLAND_SOCKET) is connected already.
-    if (const char* handed = std::getenv("WAYLAND_SOCKET"); handed && *handed) return true;
+    if (const char* handed = std::getenv("WAYLAND_SOCKET"); handed && *handed) return Outcome::ok();
     std::string path = name;
     if (path.empty() || path[0] != '/') {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        if (!runtime || !*runtime) {
-            why = "cannot connect to the Wayland display " + name + ": XDG_RUNTIME_DIR is not set";
-            return false;
-        }
+        if (!runtime || !*runtime)
+            return Outcome::failed("cannot connect to the Wayland display " + name + ": XDG_RUNTIME_DIR is not set");
         path = std::string(runtime) + "/" + name;
     }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        why = "cannot connect to the Wayland display " + name + ": its path is too long";
-        return false;
-    }
+    if (path.size() >= sizeof address.sun_path)
+        return Outcome::failed("cannot connect to the Wayland display " + name + ": its path is too long");
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const bool connected = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (fd >= 0) close(fd);
-    if (!connected) why = "cannot connect to the Wayland display " + name;
-    return connected;
+    if (!connected) return Outcome::failed("cannot connect to the Wayland display " + name);
+    return Outcome::ok();
 }
 
 bool qtPluginInstalled() {

@@ -63,12 +63,12 @@ int ScreensaverHost::fail(int status, const std::string& why) const {
 
 int ScreensaverHost::run(FrameSource& source, bool root, const std::optional<std::string>& windowId) {
     source_ = &source;
-    std::string why;
-    const auto choice = WindowChoice::choose(
-        root, windowId, [](const char* name) -> const char* { return std::getenv(name); }, why);
-    if (!choice) return fail(2, why);
+    WindowChoice choice;
+    const Outcome chosen = WindowChoice::choose(
+        root, windowId, [](const char* name) -> const char* { return std::getenv(name); }, choice);
+    if (!chosen) return fail(2, chosen.why());
     catchStopSignals();
-    if (const auto status = open(*choice)) return *status;
+    if (const auto status = open(choice)) return *status;
 
     FrameStats& stats = FrameStats::instance();
     if (stats.enabled()) stats.setDescription([this] { return source_->describe(); });
@@ -118,13 +118,11 @@ std::optional<int> ScreensaverHost::open(const WindowChoice& choice) {
 }
 
 std::optional<int> ScreensaverHost::fit(int width, int height) {
-    std::string why;
     picture_.reset();
-    picture_ = XImageBuffer::create(display_, window_, width, height, *errors_, why);
-    if (!picture_) {
+    if (const Outcome made = XImageBuffer::create(display_, window_, width, height, *errors_, picture_); !made) {
         // A window that has gone since is the end, not a failure.
         if (const auto status = checkErrors()) return status;
-        return fail(1, "cannot draw in " + windowName_ + ": " + why);
+        return fail(1, "cannot draw in " + windowName_ + ": " + made.why());
     }
     placement_ = source_->fitTo(width, height);
     showAll_ = true;

@@ -27,37 +27,36 @@ bool WindowChoice::parseId(const std::string& text, unsigned long& id) {
     return true;
 }
 
-std::optional<WindowChoice> WindowChoice::choose(bool root, const std::optional<std::string>& windowId,
-                                                 const Environment& environment, std::string& why) {
-    WindowChoice choice;
+Outcome WindowChoice::choose(bool root, const std::optional<std::string>& windowId, const Environment& environment,
+                             WindowChoice& choice) {
+    WindowChoice chosen;
     std::optional<std::string> named = windowId;
-    choice.source = "--window-id";
+    chosen.source = "--window-id";
     if (!named && root && isSet(environment("XSCREENSAVER_WINDOW"))) {
         named = environment("XSCREENSAVER_WINDOW");
-        choice.source = "XSCREENSAVER_WINDOW";
+        chosen.source = "XSCREENSAVER_WINDOW";
     }
     if (named) {
-        if (!parseId(*named, choice.id)) {
-            why = choice.source + " must be an X window id (decimal, or hexadecimal with 0x), not \"" + *named + "\"";
-            return std::nullopt;
+        if (!parseId(*named, chosen.id)) {
+            return Outcome::failed(chosen.source + " must be an X window id (decimal, or hexadecimal with 0x), not \""
+                                   + *named + "\"");
         }
-        choice.rootWindow = false;
+        chosen.rootWindow = false;
     }
     const bool wayland =
         isSet(environment("WAYLAND_DISPLAY"))
         || (isSet(environment("XDG_SESSION_TYPE")) && std::string(environment("XDG_SESSION_TYPE")) == "wayland");
     if (!isSet(environment("DISPLAY"))) {
-        why = wayland ? "the screensaver display mode draws on an X display, and this Wayland session has none "
-                        "(DISPLAY is not set)"
-                      : "cannot open the X display: DISPLAY is not set";
-        return std::nullopt;
+        return Outcome::failed(wayland ? "the screensaver display mode draws on an X display, and this Wayland "
+                                         "session has none (DISPLAY is not set)"
+                                       : "cannot open the X display: DISPLAY is not set");
     }
-    if (wayland && choice.rootWindow) {
-        why =
+    if (wayland && chosen.rootWindow) {
+        return Outcome::failed(
             "--root draws on the X root window, which a Wayland session does not show; an X screensaver "
-            "names its own window in XSCREENSAVER_WINDOW";
-        return std::nullopt;
+            "names its own window in XSCREENSAVER_WINDOW");
     }
-    if (choice.rootWindow) choice.source = "the root window";
-    return choice;
+    if (chosen.rootWindow) chosen.source = "the root window";
+    choice = std::move(chosen);
+    return Outcome::ok();
 }

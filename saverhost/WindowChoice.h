@@ -4,6 +4,8 @@
 // --window-id ID names one; --root means the window XSCREENSAVER_WINDOW names,
 // or the display's root window when that variable is not set. Ids are
 // decimal, or hexadecimal with 0x.
+#include "core/Outcome.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,11 +21,12 @@ public:
     // Where the id came from ("--window-id", "XSCREENSAVER_WINDOW"), for messages.
     std::string source;
 
-    // The window to draw into, or nothing with the reason in `why`: an id that
-    // is not a window id, no X display named (DISPLAY), or a Wayland session
-    // asked for the root window, which no one would see there.
-    static std::optional<WindowChoice> choose(bool root, const std::optional<std::string>& windowId,
-                                              const Environment& environment, std::string& why);
+    // Puts the window to draw into in `choice`; fails, leaving `choice` as
+    // it was, for an id that is not a window id, no X display named
+    // (DISPLAY), or a Wayland session asked for the root window, which no one
+    // would see there.
+    static Outcome choose(bool root, const std::optional<std::string>& windowId, const Environment& environment,
+                          WindowChoice& choice);
     // Reads an X window id: decimal, or hexadecimal after 0x or 0X, not 0 and
     // within the 29 bits X gives resource ids. False for anything else.
     static bool parseId(const std::string& text, unsigned long& id);

@@ -18,13 +18,11 @@ bool nativeLsbFirst() { return std::endian::native == std::endian::little; }
 XImageBuffer::XImageBuffer(Display* display, XImage* image, const PixelFormat& format)
     : display_(display), image_(image), format_(format) {}
 
-std::unique_ptr<XImageBuffer> XImageBuffer::create(Display* display, Window window, int width, int height,
-                                                   XErrorTrap& errors, std::string& why) {
+Outcome XImageBuffer::create(Display* display, Window window, int width, int height, XErrorTrap& errors,
+                             std::unique_ptr<XImageBuffer>& picture) {
+    picture.reset();
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, window, &attributes)) {
-        why = "the window is gone";
-        return nullptr;
-    }
+    if (!XGetWindowAttributes(display, window, &attributes)) return Outcome::failed("the window is gone");
     Visual* visual = attributes.visual;
     const int depth = attributes.depth;
     // Try shared memory first; without it the same image lives in our memory.
@@ -32,10 +30,7 @@ std::unique_ptr<XImageBuffer> XImageBuffer::create(Display* display, Window wind
     if (!buffer->attachShared(visual, depth, width, height, errors)) {
         XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                                      static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-        if (!image) {
-            why = "cannot make a picture for a window of depth " + std::to_string(depth);
-            return nullptr;
-        }
+        if (!image) return Outcome::failed("cannot make a picture for a window of depth " + std::to_string(depth));
         // Our pixels are in our byte order; Xlib reorders them for a server
         // that wants the other one.
         image->byte_order = nativeLsbFirst() ? LSBFirst : MSBFirst;
@@ -47,13 +42,13 @@ std::unique_ptr<XImageBuffer> XImageBuffer::create(Display* display, Window wind
     buffer->format_ = PixelFormat(visual->red_mask, visual->green_mask, visual->blue_mask, depth, image->bits_per_pixel,
                                   image->byte_order == LSBFirst);
     if (!buffer->format_.supported()) {
-        why = "cannot draw in a window of depth " + std::to_string(depth) + " with "
-              + std::to_string(image->bits_per_pixel) + " bits per pixel";
-        return nullptr;
+        return Outcome::failed("cannot draw in a window of depth " + std::to_string(depth) + " with "
+                               + std::to_string(image->bits_per_pixel) + " bits per pixel");
     }
     if (!buffer->format_.isXrgb32()) buffer->xrgb_.assign(static_cast<std::size_t>(width) * height, 0);
     std::memset(image->data, 0, static_cast<std::size_t>(image->bytes_per_line) * height);
-    return buffer;
+    picture = std::move(buffer);
+    return Outcome::ok();
 }
 
 bool XImageBuffer::attachShared(Visual* visual, int depth, int width, int height, XErrorTrap& errors) {

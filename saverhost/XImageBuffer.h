@@ -6,22 +6,22 @@
 // sent with XPutImage.
 #include "PixelFormat.h"
 #include "XErrorTrap.h"
+#include "core/Outcome.h"
 #include "gdi/PixelView.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 class XImageBuffer {
 public:
-    // An all-black picture of width x height in the pixel layout of `window`;
-    // nothing, with the reason in `why`, when the window is not there or its
-    // layout is not one PixelFormat can write.
-    static std::unique_ptr<XImageBuffer> create(Display* display, Window window, int width, int height,
-                                                XErrorTrap& errors, std::string& why);
+    // Puts an all-black picture of width x height in the pixel layout of
+    // `window` in `picture`; fails, leaving `picture` empty, when the window
+    // is not there or its layout is not one PixelFormat can write.
+    static Outcome create(Display* display, Window window, int width, int height, XErrorTrap& errors,
+                          std::unique_ptr<XImageBuffer>& picture);
     ~XImageBuffer();
     XImageBuffer(const XImageBuffer&) = delete;
     XImageBuffer& operator=(const XImageBuffer&) = delete;

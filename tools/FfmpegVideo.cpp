@@ -54,20 +54,18 @@ std::vector<std::string> codecArguments(OutputName::Kind kind) {
 
 }  // namespace
 
-bool FfmpegVideo::begin(const std::string& ffmpeg, const OutputName& output, int width, int height, int fps,
-                        std::string& error) {
+Outcome FfmpegVideo::begin(const std::string& ffmpeg, const OutputName& output, int width, int height, int fps) {
     output_ = output;
     file_ = std::make_unique<AtomicFile>(output.name());
-    if (!file_->open()) {
-        error = "cannot write " + output.name() + ": " + file_->error();
+    if (const Outcome opened = file_->open(); !opened) {
         file_.reset();
-        return false;
+        return Outcome::failed("cannot write " + output.name() + ": " + opened.why());
     }
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
-        error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+        Outcome failed = Outcome::failed(std::string("cannot start ffmpeg: ") + std::strerror(errno));
         file_.reset();
-        return false;
+        return failed;
     }
     std::vector<std::string> args = {ffmpeg,
                                      "-hide_banner",
@@ -107,12 +105,11 @@ bool FfmpegVideo::begin(const std::string& ffmpeg, const OutputName& output, int
     if (spawned != 0) {
         child_ = -1;
         close(fds[1]);
-        error = "cannot start " + ffmpeg + ": " + std::strerror(spawned);
         file_.reset();
-        return false;
+        return Outcome::failed("cannot start " + ffmpeg + ": " + std::strerror(spawned));
     }
     pipe_ = fds[1];
-    return true;
+    return Outcome::ok();
 }
 
 namespace {
@@ -135,60 +132,52 @@ bool feed(int fd, const void* data, std::size_t size, const volatile int* stop) 
 
 }  // namespace
 
-bool FfmpegVideo::write(long, const uint32_t* pixels, int width, int height, std::string& error) {
+Outcome FfmpegVideo::write(long, const uint32_t* pixels, int width, int height) {
     const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    if (feed(pipe_, pixels, bytes, stop_)) return true;
+    if (feed(pipe_, pixels, bytes, stop_)) return Outcome::ok();
     if (errno == EPIPE) {
         // ffmpeg has gone; its own message is already on standard error.
-        std::string why;
-        wait(why);
-        error = "ffmpeg stopped before the video was complete" + (why.empty() ? std::string() : " (" + why + ")");
-    } else if (errno != EINTR) {
-        error = std::string("cannot feed ffmpeg: ") + std::strerror(errno);
+        const Outcome ended = wait();
+        return Outcome::failed("ffmpeg stopped before the video was complete"
+                               + (ended.why().empty() ? std::string() : " (" + ended.why() + ")"));
     }
-    return false;
+    if (errno != EINTR) return Outcome::failed(std::string("cannot feed ffmpeg: ") + std::strerror(errno));
+    return Outcome::cancelled();
 }
 
-bool FfmpegVideo::wait(std::string& error) {
-    if (child_ < 0) return false;
+Outcome FfmpegVideo::wait() {
+    if (child_ < 0) return Outcome::failed("ffmpeg is not running");
     int status = 0;
     pid_t done;
     do {
         done = waitpid(child_, &status, 0);
     } while (done < 0 && errno == EINTR);
     child_ = -1;
-    if (done < 0) {
-        error = std::string("lost ffmpeg: ") + std::strerror(errno);
-        return false;
-    }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    error = WIFEXITED(status) ? "ffmpeg exited with status " + std::to_string(WEXITSTATUS(status))
-                              : std::string("ffmpeg was killed by signal ") + std::to_string(WTERMSIG(status));
-    return false;
+    if (done < 0) return Outcome::failed(std::string("lost ffmpeg: ") + std::strerror(errno));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Outcome::ok();
+    return Outcome::failed(WIFEXITED(status)
+                               ? "ffmpeg exited with status " + std::to_string(WEXITSTATUS(status))
+                               : std::string("ffmpeg was killed by signal ") + std::to_string(WTERMSIG(status)));
 }
 
-bool FfmpegVideo::commit(std::string& error) {
+Outcome FfmpegVideo::commit() {
     close(pipe_);
     pipe_ = -1;
-    std::string why;
-    if (!wait(why)) {
-        error = "ffmpeg could not make " + output_.name() + ": " + why;
+    if (const Outcome ended = wait(); !ended) {
         abandon();
-        return false;
+        return Outcome::failed("ffmpeg could not make " + output_.name() + ": " + ended.why());
     }
     struct stat info {};
     if (fstat(file_->fd(), &info) != 0 || info.st_size == 0) {
-        error = "ffmpeg wrote nothing to " + output_.name();
         abandon();
-        return false;
+        return Outcome::failed("ffmpeg wrote nothing to " + output_.name());
     }
-    if (!file_->commit()) {
-        error = "cannot write " + output_.name() + ": " + file_->error();
+    if (const Outcome committed = file_->commit(); !committed) {
         abandon();
-        return false;
+        return Outcome::failed("cannot write " + output_.name() + ": " + committed.why());
     }
     file_.reset();
-    return true;
+    return Outcome::ok();
 }
 
 void FfmpegVideo::abandon() {
@@ -196,8 +185,8 @@ void FfmpegVideo::abandon() {
     pipe_ = -1;
     if (child_ > 0) {
         kill(child_, SIGTERM);
-        std::string ignored;
-        wait(ignored);
+        // Stopped on purpose: how it ended says nothing.
+        [[maybe_unused]] const Outcome ended = wait();
     }
     file_.reset();  // removes the temporary file unless it was committed
 }

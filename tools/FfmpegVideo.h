@@ -23,16 +23,18 @@ public:
 
     // Starts `ffmpeg` for frames of width x height 32-bit xRGB pixels at
     // `fps` frames per second.
-    bool begin(const std::string& ffmpeg, const OutputName& output, int width, int height, int fps, std::string& error);
-    bool write(long index, const uint32_t* pixels, int width, int height, std::string& error) override;
+    Outcome begin(const std::string& ffmpeg, const OutputName& output, int width, int height, int fps);
+    // Fails, saying nothing, when a signal that set `stop` interrupted it.
+    Outcome write(long index, const uint32_t* pixels, int width, int height) override;
     // Ends the input, waits for ffmpeg and gives the video its name.
-    bool commit(std::string& error) override;
+    Outcome commit() override;
     // Stops ffmpeg and removes what it wrote.
     void abandon() override;
     const char* writingWork() const override { return "ffmpeg"; }
 
 private:
-    bool wait(std::string& error);
+    // Waits for ffmpeg to end; fails unless it ended well.
+    Outcome wait();
 
     const volatile int* stop_;
     OutputName output_;

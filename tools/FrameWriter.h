@@ -3,16 +3,17 @@
 // (PngFrames) or a video made by ffmpeg (FfmpegVideo). Each kind is begun by
 // its own means; then it takes the frames in order, commit gives the output
 // its name, and abandon leaves nothing of it behind.
+#include "core/Outcome.h"
+
 #include <cstdint>
-#include <string>
 
 class FrameWriter {
 public:
     virtual ~FrameWriter() = default;
 
     // Writes frame `index` (0, 1, ...): width x height 32-bit xRGB pixels.
-    virtual bool write(long index, const uint32_t* pixels, int width, int height, std::string& error) = 0;
-    virtual bool commit(std::string& error) = 0;
+    virtual Outcome write(long index, const uint32_t* pixels, int width, int height) = 0;
+    virtual Outcome commit() = 0;
     virtual void abandon() = 0;
     // What the time spent writing goes to, for the summary of a run.
     virtual const char* writingWork() const = 0;

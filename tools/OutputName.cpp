@@ -19,12 +19,9 @@ bool endsWith(const std::string& s, const char* tail) {
 
 }  // namespace
 
-bool OutputName::parse(const std::string& name, std::string& error) {
+Outcome OutputName::parse(const std::string& name) {
     name_ = name;
-    if (name.empty()) {
-        error = "the output name is empty";
-        return false;
-    }
+    if (name.empty()) return Outcome::failed("the output name is empty");
     struct stat info {};
     if (name.back() == '/' || (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
         kind_ = Kind::Folder;
@@ -35,15 +32,13 @@ bool OutputName::parse(const std::string& name, std::string& error) {
         suffix_ = ".png";
         width_ = 5;
         zeroPad_ = true;
-        return true;
+        return Outcome::ok();
     }
     const std::size_t slash = name.rfind('/');
     folder_ = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
     const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (folder_.find('%') != std::string::npos) {
-        error = "a %d goes in the file name, not in the folder: " + name;
-        return false;
-    }
+    if (folder_.find('%') != std::string::npos)
+        return Outcome::failed("a %d goes in the file name, not in the folder: " + name);
 
     // Look for the one number in the file name; "%%" is a literal "%".
     std::string literal;
@@ -64,9 +59,8 @@ bool OutputName::parse(const std::string& name, std::string& error) {
         while (j < file.size() && file[j] >= '0' && file[j] <= '9' && width < 100)
             width = width * 10 + (file[j++] - '0');
         if (j >= file.size() || file[j] != 'd' || width > 20 || found) {
-            error = found ? "the output name has more than one %d: " + name
-                          : "only %d (or %05d and the like) may follow a % in the output name: " + name;
-            return false;
+            return Outcome::failed(found ? "the output name has more than one %d: " + name
+                                         : "only %d (or %05d and the like) may follow a % in the output name: " + name);
         }
         found = true;
         prefix_ = literal;
@@ -78,7 +72,7 @@ bool OutputName::parse(const std::string& name, std::string& error) {
     if (found) {
         kind_ = Kind::Pattern;
         suffix_ = literal;
-        return true;
+        return Outcome::ok();
     }
     if (endsWith(file, ".mp4")) {
         kind_ = Kind::Mp4;
@@ -89,7 +83,7 @@ bool OutputName::parse(const std::string& name, std::string& error) {
     } else {
         kind_ = Kind::Picture;
     }
-    return true;
+    return Outcome::ok();
 }
 
 const char* OutputName::videoFormat() const {

@@ -2,18 +2,19 @@
 // What an output name asks vexa-picture to write: one PNG, numbered PNG
 // frames (a folder, or a name with one %d), or a video whose format follows
 // from the name's ending.
+#include "core/Outcome.h"
+
 #include <string>
 
 class OutputName {
 public:
     enum class Kind { Picture, Folder, Pattern, Mp4, WebM, Gif };
 
-    // Reads `name`; false with `error` set when it cannot be used. A name is a
-    // folder when it ends in "/" or is an existing folder. A pattern has
-    // exactly one %d, optionally with a zero-padded width (%05d); "%%" stands
-    // for a "%", and any other "%" is refused, so the name is never handed to
-    // printf.
-    bool parse(const std::string& name, std::string& error);
+    // Reads `name`; fails when it cannot be used. A name is a folder when it
+    // ends in "/" or is an existing folder. A pattern has exactly one %d,
+    // optionally with a zero-padded width (%05d); "%%" stands for a "%", and
+    // any other "%" is refused, so the name is never handed to printf.
+    Outcome parse(const std::string& name);
 
     Kind kind() const { return kind_; }
     bool isVideo() const { return kind_ == Kind::Mp4 || kind_ == Kind::WebM || kind_ == Kind::Gif; }

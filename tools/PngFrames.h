@@ -17,10 +17,10 @@ public:
 
     // Makes the temporary folder (and the output folder when a folder name
     // ending in "/" does not exist yet).
-    bool begin(const OutputName& output, std::string& error);
+    Outcome begin(const OutputName& output);
     // Writes frame `index` of 32-bit xRGB pixels.
-    bool write(long index, const uint32_t* pixels, int width, int height, std::string& error) override;
-    bool commit(std::string& error) override;
+    Outcome write(long index, const uint32_t* pixels, int width, int height) override;
+    Outcome commit() override;
     void abandon() override;
     const char* writingWork() const override { return "PNG encoding and writing"; }
 

@@ -131,25 +131,27 @@ int writePicture(CVexaView& view, const Options& o) {
     const PixelBuffer& surface = view.surface();
     PngEncoder encoder;
     const std::string& png = encoder.encode(surface.data(), surface.width(), surface.height(), surface.width());
-    std::string error = "cannot encode the picture";
-    if (!png.empty() && AtomicFile::replace(o.out, png, 0666, error)) return 0;
-    std::fprintf(stderr, "vexa-picture: cannot write %s: %s\n", o.out.c_str(), error.c_str());
+    const Outcome written =
+        png.empty() ? Outcome::failed("cannot encode the picture") : AtomicFile::replace(o.out, png, 0666);
+    if (written) return 0;
+    std::fprintf(stderr, "vexa-picture: cannot write %s: %s\n", o.out.c_str(), written.why().c_str());
     return 1;
 }
 
-// The writer of the output's kind, begun; nothing with `error` set when it
-// could not begin.
-std::unique_ptr<FrameWriter> beginWriter(const OutputName& output, const std::string& ffmpeg,
-                                         const PixelBuffer& surface, const Options& o, std::string& error) {
+// Puts the writer of the output's kind, begun, in `writer`; fails, leaving
+// `writer` empty, when it could not begin.
+Outcome beginWriter(const OutputName& output, const std::string& ffmpeg, const PixelBuffer& surface, const Options& o,
+                    std::unique_ptr<FrameWriter>& writer) {
     if (output.isVideo()) {
         auto video = std::make_unique<FfmpegVideo>(&g_stop);
-        if (!video->begin(ffmpeg, output, surface.width(), surface.height(), static_cast<int>(o.fps), error))
-            return nullptr;
-        return video;
+        Outcome begun = video->begin(ffmpeg, output, surface.width(), surface.height(), static_cast<int>(o.fps));
+        if (begun) writer = std::move(video);
+        return begun;
     }
     auto frames = std::make_unique<PngFrames>();
-    if (!frames->begin(output, error)) return nullptr;
-    return frames;
+    Outcome begun = frames->begin(output);
+    if (begun) writer = std::move(frames);
+    return begun;
 }
 
 int interrupted() {
@@ -164,9 +166,8 @@ int main(int argc, char** argv) {
     if (const int status = parseOptions(argc, argv, o)) return status < 0 ? 0 : status;
 
     OutputName output;
-    std::string error;
-    if (!output.parse(o.out, error)) {
-        std::fprintf(stderr, "vexa-picture: %s\n", error.c_str());
+    if (const Outcome parsed = output.parse(o.out); !parsed) {
+        std::fprintf(stderr, "vexa-picture: %s\n", parsed.why().c_str());
         return 2;
     }
     if (o.frames == 0 && output.kind() != OutputName::Kind::Picture) {
@@ -208,25 +209,25 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     const PixelBuffer& surface = view.surface();
-    const std::unique_ptr<FrameWriter> writer = beginWriter(output, ffmpeg, surface, o, error);
-    bool ok = writer != nullptr;
+    std::unique_ptr<FrameWriter> writer;
+    Outcome done = beginWriter(output, ffmpeg, surface, o, writer);
     ProgressBar progress(o.frames, !o.quiet && isatty(STDERR_FILENO));
     using Clock = std::chrono::steady_clock;
     Clock::duration drawing{}, writing{};
     const Clock::time_point start = Clock::now();
-    for (long k = 0; ok && k < o.frames && !g_stop; ++k) {
+    for (long k = 0; done && k < o.frames && !g_stop; ++k) {
         const Clock::time_point t0 = Clock::now();
         if (k > 0) view.RotateStep();
         view.DrawScene();
         const Clock::time_point t1 = Clock::now();
-        ok = writer->write(k, surface.data(), surface.width(), surface.height(), error);
+        done = writer->write(k, surface.data(), surface.width(), surface.height());
         writing += Clock::now() - t1;
         drawing += t1 - t0;
         progress.update(k + 1);
     }
-    if (ok && !g_stop) {
+    if (done && !g_stop) {
         const Clock::time_point t = Clock::now();
-        ok = writer->commit(error);
+        done = writer->commit();
         writing += Clock::now() - t;
     }
     progress.finish();
@@ -234,9 +235,9 @@ int main(int argc, char** argv) {
         if (writer) writer->abandon();
         return interrupted();
     }
-    if (!ok) {
+    if (!done) {
         if (writer) writer->abandon();
-        std::fprintf(stderr, "vexa-picture: %s; nothing was written\n", error.c_str());
+        std::fprintf(stderr, "vexa-picture: %s; nothing was written\n", done.why().c_str());
         return 1;
     }
     if (!o.quiet && isatty(STDERR_FILENO)) {

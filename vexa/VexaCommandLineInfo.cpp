@@ -4,15 +4,15 @@
 
 #include <cstdlib>
 
-void CVexaCommandLineInfo::setError(const std::string& error) {
-    // The first problem is the one reported.
-    if (startError_.empty()) startError_ = error;
+void CVexaCommandLineInfo::refuse(const std::string& why) {
+    if (start_) start_ = Outcome::failed(why);
 }
 
-std::string CVexaCommandLineInfo::startError() const {
-    if (!startError_.empty() || !displayMode() || m_nShellCommand == FileNew) return startError_;
-    return "--root and --window-id draw into a window that is there already; they take no file, -p, -pt or "
-           "-Unregister";
+Outcome CVexaCommandLineInfo::canStart() const {
+    if (!start_ || !displayMode() || m_nShellCommand == FileNew) return start_;
+    return Outcome::failed(
+        "--root and --window-id draw into a window that is there already; they take no file, -p, -pt or "
+        "-Unregister");
 }
 
 void CVexaCommandLineInfo::readDimension(const std::string& text) {
@@ -21,15 +21,15 @@ void CVexaCommandLineInfo::readDimension(const std::string& text) {
     if (!text.empty() && *end == '\0' && n >= 2 && n <= CVexaView::kMaxDimension) {
         dimension_ = static_cast<int>(n);
     } else {
-        setError("--dimension must be a whole number from 2 to " + std::to_string(CVexaView::kMaxDimension) + ", not \""
-                 + text + "\"");
+        refuse("--dimension must be a whole number from 2 to " + std::to_string(CVexaView::kMaxDimension) + ", not \""
+               + text + "\"");
     }
 }
 
 void CVexaCommandLineInfo::needsValue(Pending option) {
     if (option == Pending::Dimension)
-        setError("--dimension needs a number from 2 to " + std::to_string(CVexaView::kMaxDimension));
-    if (option == Pending::WindowId) setError("--window-id needs a window id (decimal, or hexadecimal with 0x)");
+        refuse("--dimension needs a number from 2 to " + std::to_string(CVexaView::kMaxDimension));
+    if (option == Pending::WindowId) refuse("--window-id needs a window id (decimal, or hexadecimal with 0x)");
 }
 
 void CVexaCommandLineInfo::ParseParam(const std::string& param, bool isFlag, bool isLast) {

@@ -5,6 +5,7 @@
 // with one "-", as screensavers spell them). Everything else is read as the
 // framework reads it.
 #include "core/CCommandLineInfo.h"
+#include "core/Outcome.h"
 
 #include <optional>
 #include <string>
@@ -23,10 +24,11 @@ public:
     bool root() const { return root_; }
     const std::optional<std::string>& windowId() const { return windowId_; }
     bool displayMode() const { return root_ || windowId_.has_value(); }
-    // Why a start option cannot be used (a dimension out of range, the
-    // display mode together with a file or a print switch), or empty: the
-    // program then says so and does not start.
-    std::string startError() const;
+    // Whether the program can start as the line asks: fails when a start
+    // option cannot be used (a dimension out of range, the display mode
+    // together with a file or a print switch); the program then says why and
+    // does not start.
+    Outcome canStart() const;
 
     void ParseParam(const std::string& param, bool isFlag, bool isLast) override;
 
@@ -35,7 +37,8 @@ private:
 
     void readDimension(const std::string& text);
     void needsValue(Pending option);
-    void setError(const std::string& error);
+    // Keeps the first problem found: the one reported.
+    void refuse(const std::string& why);
 
     int dimension_ = 0;
     bool run_ = false;
@@ -43,6 +46,6 @@ private:
     bool colorByAxis_ = false;
     bool root_ = false;
     std::optional<std::string> windowId_;
-    std::string startError_;
+    Outcome start_ = Outcome::ok();
     Pending pending_ = Pending::None;
 };

@@ -30,23 +30,22 @@ int main(int argc, char** argv) {
     if (info.displayMode()) {
         for (const std::string& error : info.m_errors)
             std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
-        if (const std::string error = info.startError(); !error.empty()) {
-            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        if (const Outcome start = info.canStart(); !start) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), start.why().c_str());
             return 2;
         }
         ScreensaverScene scene(info.dimension(), info.colorByAxis(), std::random_device{}());
         return ScreensaverHost(name).run(scene, info.root(), info.windowId());
     }
 
-    std::string why;
-    if (!QtHost::displayAvailable(why)) {
+    if (const Outcome display = QtHost::displayAvailable(); !display) {
         // Printing and removing the settings show no window, so they can go
         // on without a display.
         const bool windowless = info.m_nShellCommand == CCommandLineInfo::FilePrint
                                 || info.m_nShellCommand == CCommandLineInfo::FilePrintTo
                                 || info.m_nShellCommand == CCommandLineInfo::AppUnregister;
         if (!windowless) {
-            std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), display.why().c_str());
             return 1;
         }
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -30,8 +30,8 @@ BOOL CVexaApp::InitInstance() {
 
     CVexaCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
-    if (!cmdInfo.startError().empty()) {
-        std::fprintf(stderr, "%s: %s\n", m_pszAppName, cmdInfo.startError().c_str());
+    if (const Outcome start = cmdInfo.canStart(); !start) {
+        std::fprintf(stderr, "%s: %s\n", m_pszAppName, start.why().c_str());
         m_nExitCode = 2;
         return FALSE;
     }

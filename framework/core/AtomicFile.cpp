@@ -28,32 +28,32 @@ AtomicFile::~AtomicFile() {
     if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-bool AtomicFile::fail(int error) {
-    error_ = std::strerror(error);
-    return false;
-}
+namespace {
 
-bool AtomicFile::open() {
+Outcome systemError(int error) { return Outcome::failed(std::strerror(error)); }
+
+}  // namespace
+
+Outcome AtomicFile::open() {
     struct stat existing {};
-    if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        error_ = S_ISDIR(existing.st_mode) ? "it is a folder" : "not a regular file";
-        return false;
-    }
+    if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return Outcome::failed(S_ISDIR(existing.st_mode) ? "it is a folder" : "not a regular file");
     std::string temp = paths::FolderOf(target_) + "/." + paths::BaseName(target_) + ".XXXXXX";
     fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd_ < 0) return fail(errno);
+    if (fd_ < 0) return systemError(errno);
     temp_ = temp;
-    return true;
+    return Outcome::ok();
 }
 
-bool AtomicFile::write(const void* data, std::size_t size) {
-    if (fd_ < 0) return fail(EBADF);
+Outcome AtomicFile::write(const void* data, std::size_t size) {
+    if (fd_ < 0) return systemError(EBADF);
     errno = 0;
-    return WriteAll(fd_, data, size) || fail(errno ? errno : ENOSPC);
+    if (!WriteAll(fd_, data, size)) return systemError(errno ? errno : ENOSPC);
+    return Outcome::ok();
 }
 
-bool AtomicFile::commit() {
-    if (fd_ < 0) return fail(EBADF);
+Outcome AtomicFile::commit() {
+    if (fd_ < 0) return systemError(EBADF);
     struct stat existing {};
     mode_t mode;
     if (::stat(target_.c_str(), &existing) == 0) {
@@ -63,24 +63,25 @@ bool AtomicFile::commit() {
         ::umask(mask);
         mode = newFileMode_ & ~mask;
     }
-    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) return fail(errno);
+    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) return systemError(errno);
     const int fd = fd_;
     fd_ = -1;
     // A full disk may only show when the file is closed.
-    if (::close(fd) != 0) return fail(errno);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
+    if (::close(fd) != 0) return systemError(errno);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) return systemError(errno);
     temp_.clear();
     const std::string folder = paths::FolderOf(target_);
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    return true;
+    return Outcome::ok();
 }
 
-bool AtomicFile::replace(const std::string& path, const std::string& data, mode_t newFileMode, std::string& error) {
+Outcome AtomicFile::replace(const std::string& path, const std::string& data, mode_t newFileMode) {
     AtomicFile file(path, newFileMode);
-    const bool ok = file.open() && file.write(data.data(), data.size()) && file.commit();
-    error = file.error();
-    return ok;
+    Outcome done = file.open();
+    if (done) done = file.write(data.data(), data.size());
+    if (done) done = file.commit();
+    return done;
 }

@@ -6,6 +6,8 @@
 // temporary file is removed. A symbolic link is saved through: the file it
 // names is replaced and the link stays. A replaced file keeps its permission
 // bits; a new one gets `newFileMode` less the umask.
+#include "Outcome.h"
+
 #include <sys/types.h>
 
 #include <cstddef>
@@ -18,40 +20,34 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file. False, with error() saying why, when the
-    // target is a folder or another file that is not a regular one (a
-    // device or a pipe is never replaced by a regular file), or when the
-    // folder cannot be written.
-    bool open();
+    // Creates the temporary file. Fails when the target is a folder or
+    // another file that is not a regular one (a device or a pipe is never
+    // replaced by a regular file), or when the folder cannot be written.
+    Outcome open();
     // The temporary file's name, for a writer that opens files by name; empty
     // before open() and after commit().
     const std::string& temporaryPath() const { return temp_; }
     // The temporary file's descriptor, for the caller to write to; -1 before
     // open() and after commit().
     int fd() const { return fd_; }
-    // Writes all of `data` to the temporary file; false with error() set.
-    bool write(const void* data, std::size_t size);
+    // Writes all of `data` to the temporary file.
+    Outcome write(const void* data, std::size_t size);
     // Gives the temporary file the target's permissions, flushes it and
-    // renames it over the target. False, with error() set, when any step
-    // fails; the target is then untouched.
-    bool commit();
+    // renames it over the target. When any step fails the target is
+    // untouched. A step's failure says why in words ("Permission denied").
+    Outcome commit();
 
-    // Why the last step failed, in words ("Permission denied").
-    const std::string& error() const { return error_; }
     // The file that is replaced: the path given, with links followed.
     const std::string& target() const { return target_; }
 
     // Does open(), write() and commit() in one go.
-    static bool replace(const std::string& path, const std::string& data, mode_t newFileMode, std::string& error);
+    static Outcome replace(const std::string& path, const std::string& data, mode_t newFileMode);
 
 private:
-    bool fail(int error);
-
     std::string target_;
     std::string temp_;
     mode_t newFileMode_;
     int fd_ = -1;
-    std::string error_;
 };
 
 // Writes all of `size` bytes to `fd`, going on after interruptions; false on

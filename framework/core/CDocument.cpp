@@ -82,14 +82,14 @@ BOOL CDocument::OnOpenDocument(const std::string& path) {
 
 BOOL CDocument::OnSaveDocument(const std::string& path) {
     AtomicFile file(path);
-    if (!file.open()) {
-        complain(cannot("save", path, file.error()));
+    if (const Outcome opened = file.open(); !opened) {
+        complain(cannot("save", path, opened.why()));
         return FALSE;
     }
     CArchive archive(file.fd(), CArchive::store, file.target());
     Serialize(archive);
-    if (!file.commit()) {
-        complain(cannot("save", path, file.error()));
+    if (const Outcome committed = file.commit(); !committed) {
+        complain(cannot("save", path, committed.why()));
         return FALSE;
     }
     SetModifiedFlag(FALSE);

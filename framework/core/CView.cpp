@@ -30,8 +30,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     info->job.fromPage = static_cast<int>(info->minPage);
     info->job.toPage = info->maxPage == 0xFFFF ? static_cast<int>(info->minPage) : static_cast<int>(info->maxPage);
     if (m_pDocument) info->job.documentName = m_pDocument->GetTitle();
-    if (!AfxHost().printSetup(this, info->job)) {
-        if (!info->job.error.empty()) AfxMessageBox(info->job.error, MB_OK | MB_ICONEXCLAMATION);
+    if (const Outcome chosen = AfxHost().printSetup(this, info->job); !chosen) {
+        if (!chosen.why().empty()) AfxMessageBox(chosen.why(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     return TRUE;
@@ -54,14 +54,14 @@ void CView::OnFilePrint() {
     if (!OnPreparePrinting(&info)) return;
     CDC none;
     OnBeginPrinting(&none, &info);
-    const bool printed = AfxHost().printPages(info.job, [&](DeviceContext& page, int number) {
+    const Outcome printed = AfxHost().printPages(info.job, [&](DeviceContext& page, int number) {
         info.m_nCurPage = static_cast<UINT>(number);
         CDC dc(&page);
         OnPrint(&dc, &info);
     });
     OnEndPrinting(&none, &info);
     if (!printed) {
-        AfxMessageBox(info.job.error.empty() ? std::string("Printing failed.") : info.job.error,
+        AfxMessageBox(printed.why().empty() ? std::string("Printing failed.") : printed.why(),
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }

@@ -8,9 +8,7 @@
 #include "Resources.h"
 #include "gdi/GlyphFont.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -91,7 +89,7 @@ void CWinApp::LoadStdProfileSettings(UINT maxRecent) {
     if (settingsState_ == SettingsStore::FileState::Unreadable) {
         std::fprintf(stderr,
                      "%s: cannot read the settings file %s: %s; it is left as it is, and nothing is saved to it\n",
-                     m_pszAppName, settings_.path().c_str(), settings_.why().c_str());
+                     m_pszAppName, settings_.path().c_str(), settings_.outcome().why().c_str());
     }
     recent_ = std::make_unique<RecentFileList>(static_cast<int>(maxRecent));
     recent_->read(settings_, kRecentSection, kRecentEntry);
@@ -111,22 +109,22 @@ bool CWinApp::writeSettings() {
     // read stays as it is, one that was read only in part is kept aside.
     if (settingsState_ == FileState::Unreadable) return false;
     if (settingsState_ == FileState::Damaged) {
-        const auto aside = settings_.moveAside();
-        if (!aside) {
+        std::string aside;
+        if (const Outcome moved = settings_.moveAside(aside); !moved) {
             std::fprintf(
                 stderr,
                 "%s: the settings file %s could not be read whole and cannot be moved aside: %s; it is left as it is\n",
-                m_pszAppName, settings_.path().c_str(), settings_.why().c_str());
+                m_pszAppName, settings_.path().c_str(), moved.why().c_str());
             settingsState_ = FileState::Unreadable;
             return false;
         }
         std::fprintf(stderr, "%s: the settings file %s could not be read whole; it is kept as %s\n", m_pszAppName,
-                     settings_.path().c_str(), aside->c_str());
+                     settings_.path().c_str(), aside.c_str());
         settingsState_ = FileState::Missing;
     }
-    if (!settings_.save()) {
+    if (const Outcome saved = settings_.save(); !saved) {
         std::fprintf(stderr, "%s: cannot save the settings to %s: %s\n", m_pszAppName, settings_.path().c_str(),
-                     settings_.why().c_str());
+                     saved.why().c_str());
         return false;
     }
     settingsState_ = FileState::Read;
@@ -192,9 +190,8 @@ CDocument* CWinApp::OpenDocumentFile(const char* path) {
 void CWinApp::UnregisterShellFileTypes() {
     // The settings are gone for good: nothing is written back at the end.
     m_bSettingsRemoved = true;
-    if (!settings_.removeFileAndEmptyFolder()) {
-        AfxMessageBox("Cannot remove " + settings_.path() + ": " + std::strerror(errno) + ".",
-                      MB_OK | MB_ICONEXCLAMATION);
+    if (const Outcome removed = settings_.removeFileAndEmptyFolder(); !removed) {
+        AfxMessageBox("Cannot remove " + settings_.path() + ": " + removed.why() + ".", MB_OK | MB_ICONEXCLAMATION);
         m_nExitCode = 1;
         return;
     }

@@ -7,6 +7,7 @@
 // Input goes the other way, through the functions of HostInput.h: the host
 // makes a message of each native event and delivers it.
 #include "Badge.h"
+#include "Outcome.h"
 #include "Resources.h"
 #include "WinConstants.h"
 #include "gdi/PixelView.h"
@@ -43,11 +44,9 @@ struct PrintJob {
     std::string documentName;
     int fromPage = 1;
     int toPage = 1;
-    // Filled by the host: the page size in device pixels, and why printing
-    // could not go on (empty when it was only cancelled).
+    // Filled by the host: the page size in device pixels.
     int pageWidth = 0;
     int pageHeight = 0;
-    std::string error;
 };
 
 class Host {
@@ -90,12 +89,12 @@ public:
     // Asks the desktop to open a URL or file; false when it could not be started.
     virtual bool shellOpen(const std::string& target) = 0;
     virtual bool lockKeyOn(UINT virtualKey) = 0;
-    // Chooses the printer (the dialog when job.showDialog); false when cancelled
-    // or no printer can be used (job.error then says why).
-    virtual bool printSetup(CWnd* owner, PrintJob& job) = 0;
+    // Chooses the printer (the dialog when job.showDialog); cancelled, or
+    // failed when no printer can be used.
+    virtual Outcome printSetup(CWnd* owner, PrintJob& job) = 0;
     // Prints pages fromPage..toPage; `drawPage` draws one page on a context
-    // of pageWidth x pageHeight. False with job.error when printing failed.
-    virtual bool printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) = 0;
+    // of pageWidth x pageHeight. Fails when printing failed.
+    virtual Outcome printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) = 0;
 
 protected:
     // The passkey for the framework's host-side members (CWnd::hostResized);

@@ -155,23 +155,23 @@ std::string SettingsStore::pathFor(const std::string& registryKey, const std::st
 
 SettingsStore::FileState SettingsStore::load() {
     sections_.clear();
-    why_.clear();
+    outcome_ = Outcome::ok();
     if (path_.empty()) return FileState::Missing;
     const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         // No file, or a plain file where a folder on the way should be:
         // either way there is nothing to read and nothing to keep.
         if (errno == ENOENT || errno == ENOTDIR) return FileState::Missing;
-        why_ = std::strerror(errno);
+        outcome_ = Outcome::failed(std::strerror(errno));
         return FileState::Unreadable;
     }
     struct stat st {};
     std::string text;
     bool readable = ::fstat(fd, &st) == 0;
-    if (!readable) why_ = std::strerror(errno);
+    if (!readable) outcome_ = Outcome::failed(std::strerror(errno));
     if (readable && !S_ISREG(st.st_mode)) {
         readable = false;
-        why_ = S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file";
+        outcome_ = Outcome::failed(S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file");
     }
     bool whole = readable && static_cast<std::size_t>(st.st_size) <= kMaxFileSize;
     if (whole) {
@@ -184,7 +184,7 @@ SettingsStore::FileState SettingsStore::load() {
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 readable = whole = false;
-                why_ = std::strerror(errno);
+                outcome_ = Outcome::failed(std::strerror(errno));
             }
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
@@ -229,33 +229,30 @@ SettingsStore::FileState SettingsStore::load() {
     return damaged ? FileState::Damaged : FileState::Read;
 }
 
-std::optional<std::string> SettingsStore::moveAside() {
+Outcome SettingsStore::moveAside(std::string& aside) {
     const std::string file = paths::FollowLinks(path_);
     for (int number = 1; number < 100; ++number) {
-        std::string aside = file + ".bad";
-        if (number > 1) aside.append(".").append(std::to_string(number));
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
-        if (errno == EEXIST) continue;
+        std::string name = file + ".bad";
+        if (number > 1) name.append(".").append(std::to_string(number));
+        bool moved = ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0;
+        if (!moved && errno == EEXIST) continue;
         // A file system without the no-replace rename: look first.
-        if (errno == EINVAL) {
+        if (!moved && errno == EINVAL) {
             struct stat st {};
-            if (::lstat(aside.c_str(), &st) == 0) continue;
-            if (::rename(file.c_str(), aside.c_str()) == 0) return aside;
+            if (::lstat(name.c_str(), &st) == 0) continue;
+            moved = ::rename(file.c_str(), name.c_str()) == 0;
         }
-        why_ = std::strerror(errno);
-        return std::nullopt;
+        if (!moved) return outcome_ = Outcome::failed(std::strerror(errno));
+        aside = name;
+        return outcome_ = Outcome::ok();
     }
-    why_ = "too many files of that name";
-    return std::nullopt;
+    return outcome_ = Outcome::failed("too many files of that name");
 }
 
-bool SettingsStore::save() {
-    if (path_.empty()) return false;
+Outcome SettingsStore::save() {
+    if (path_.empty()) return outcome_ = Outcome::failed("there is no settings file");
     const std::string folder = paths::FolderOf(paths::FollowLinks(path_));
-    if (!makeFolders(folder)) {
-        why_ = std::strerror(errno);
-        return false;
-    }
+    if (!makeFolders(folder)) return outcome_ = Outcome::failed(std::strerror(errno));
     std::string text;
     for (const auto& [section, values] : sections_) {
         if (values.empty()) continue;
@@ -265,16 +262,16 @@ bool SettingsStore::save() {
         text += "\n";
     }
     // Private to the user, like the rest of the folder.
-    return AtomicFile::replace(path_, text, 0600, why_);
+    return outcome_ = AtomicFile::replace(path_, text, 0600);
 }
 
-bool SettingsStore::removeFileAndEmptyFolder() const {
-    if (path_.empty()) return true;
-    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return false;
+Outcome SettingsStore::removeFileAndEmptyFolder() const {
+    if (path_.empty()) return Outcome::ok();
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return Outcome::failed(std::strerror(errno));
     const std::string folder = paths::FolderOf(path_);
     if (::rmdir(folder.c_str()) != 0 && errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT)
         AfxTrace("settings: folder %s left in place: %s\n", folder.c_str(), std::strerror(errno));
-    return true;
+    return Outcome::ok();
 }
 
 std::optional<std::string> SettingsStore::get(const std::string& section, const std::string& name) const {

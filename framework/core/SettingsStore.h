@@ -4,6 +4,8 @@
 // reads back the same: bytes that are not UTF-8 text are written as \xHH. A
 // line that cannot be read costs only that line; nothing here ever throws
 // for bad input.
+#include "Outcome.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -20,23 +22,25 @@ public:
         Missing,     // there is no file: nothing read
         Read,        // every line was read
         Damaged,     // some lines, or all of a binary or huge file, could not be read; the rest was
-        Unreadable,  // the file is there but could not be read at all (why() says why)
+        Unreadable,  // the file is there but could not be read at all (outcome() says why)
     };
     // Replaces the contents by what can be read of the file.
     FileState load();
-    // Why the file could not be read, or why the last save or move failed.
-    const std::string& why() const { return why_; }
+    // What became of the last load, move or save: why the file could not be
+    // read, moved or written.
+    const Outcome& outcome() const { return outcome_; }
     // Renames the file (the one a link names, when it is a link) to the first
     // free name of <file>.bad, <file>.bad.2, ... so that a save does not
-    // write over lines that could not be read. The new name, or nothing (with
-    // why() set) when it could not be moved.
-    std::optional<std::string> moveAside();
+    // write over lines that could not be read, and puts the new name in
+    // `aside`. The outcome is kept in outcome() too.
+    Outcome moveAside(std::string& aside);
     // Writes everything to a temporary file beside the target and renames it
-    // over (through a link); false, with why() set, when it cannot be written
-    // (the old file stays).
-    bool save();
-    // Removes the file, and its folder when that is left empty.
-    bool removeFileAndEmptyFolder() const;
+    // over (through a link); fails when it cannot be written (the old file
+    // stays). The outcome is kept in outcome() too.
+    Outcome save();
+    // Removes the file, and its folder when that is left empty; fails only
+    // when the file is there and cannot be removed.
+    Outcome removeFileAndEmptyFolder() const;
 
     std::optional<std::string> get(const std::string& section, const std::string& name) const;
     int getInt(const std::string& section, const std::string& name, int fallback) const;
@@ -48,6 +52,6 @@ public:
 
 private:
     std::string path_;
-    std::string why_;
+    Outcome outcome_ = Outcome::ok();
     std::map<std::string, std::map<std::string, std::string>> sections_;
 };

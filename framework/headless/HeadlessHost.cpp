@@ -177,31 +177,28 @@ bool HeadlessHost::shellOpen(const std::string& target) {
 
 bool HeadlessHost::lockKeyOn(UINT virtualKey) { return lockKeysOn.count(virtualKey) != 0; }
 
-bool HeadlessHost::printSetup(CWnd*, PrintJob& job) {
+Outcome HeadlessHost::printSetup(CWnd*, PrintJob& job) {
     printSetups.push_back(job);
     switch (printSetupAnswer) {
     case PrintSetupAnswer::Ok:
         job.pageWidth = pageWidth;
         job.pageHeight = pageHeight;
-        return true;
-    case PrintSetupAnswer::Cancel: job.error.clear(); return false;
-    case PrintSetupAnswer::NoPrinter: job.error = "No printer is available."; return false;
+        return Outcome::ok();
+    case PrintSetupAnswer::Cancel: return Outcome::cancelled();
+    case PrintSetupAnswer::NoPrinter: return Outcome::failed("No printer is available.");
     }
-    return false;
+    return Outcome::cancelled();
 }
 
-bool HeadlessHost::printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) {
-    if (!printFailure.empty()) {
-        job.error = printFailure;
-        return false;
-    }
+Outcome HeadlessHost::printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) {
+    if (!printFailure.empty()) return Outcome::failed(printFailure);
     PrintRecord record{job, {}};
     RenderPages(job, drawPage, [&record](int, const PixelBuffer& page, const PixelRect&) {
         record.pages.push_back(page);
         return true;
     });
     printJobs.push_back(std::move(record));
-    return true;
+    return Outcome::ok();
 }
 
 void HeadlessHost::advance(std::uint64_t milliseconds) {

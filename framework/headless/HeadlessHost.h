@@ -72,8 +72,8 @@ public:
     std::optional<std::string> fileDialog(CWnd* owner, FileDialogKind kind, const std::string& initialPath) override;
     bool shellOpen(const std::string& target) override;
     bool lockKeyOn(UINT virtualKey) override;
-    bool printSetup(CWnd* owner, PrintJob& job) override;
-    bool printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) override;
+    Outcome printSetup(CWnd* owner, PrintJob& job) override;
+    Outcome printPages(PrintJob& job, const std::function<void(DeviceContext& dc, int page)>& drawPage) override;
 
     static constexpr int kLoopRanDry = -1;
 

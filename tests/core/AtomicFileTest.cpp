@@ -27,8 +27,8 @@ TEST(AtomicFile, ReplacesWholeFollowsLinksAndKeepsPermissions) {
 
     // A new file: the given mode less the umask.
     const std::string fresh = temp.file("fresh");
-    std::string error;
-    ASSERT_TRUE(AtomicFile::replace(fresh, "new", 0666, error)) << error;
+    Outcome replaced = AtomicFile::replace(fresh, "new", 0666);
+    ASSERT_TRUE(replaced) << replaced.why();
     EXPECT_EQ(ReadFile(fresh), "new");
     EXPECT_EQ(ModeOf(fresh), 0644u);
 
@@ -36,7 +36,8 @@ TEST(AtomicFile, ReplacesWholeFollowsLinksAndKeepsPermissions) {
     const std::string kept = temp.file("kept");
     WriteFile(kept, "old contents");
     ::chmod(kept.c_str(), 0640);
-    ASSERT_TRUE(AtomicFile::replace(kept, "", 0600, error)) << error;
+    replaced = AtomicFile::replace(kept, "", 0600);
+    ASSERT_TRUE(replaced) << replaced.why();
     EXPECT_EQ(ReadFile(kept), "");
     EXPECT_EQ(ModeOf(kept), 0640u);
 
@@ -46,21 +47,24 @@ TEST(AtomicFile, ReplacesWholeFollowsLinksAndKeepsPermissions) {
     WriteFile(target, "before");
     ASSERT_EQ(::symlink("target", temp.file("link1").c_str()), 0);
     ASSERT_EQ(::symlink(temp.file("link1").c_str(), temp.file("link2").c_str()), 0);
-    ASSERT_TRUE(AtomicFile::replace(temp.file("link2"), "after", 0666, error)) << error;
+    replaced = AtomicFile::replace(temp.file("link2"), "after", 0666);
+    ASSERT_TRUE(replaced) << replaced.why();
     EXPECT_TRUE(IsLink(temp.file("link1")));
     EXPECT_TRUE(IsLink(temp.file("link2")));
     EXPECT_EQ(ReadFile(target), "after");
 
     // A dangling link: the file it names is created, the link kept.
     ASSERT_EQ(::symlink("missing", temp.file("dangling").c_str()), 0);
-    ASSERT_TRUE(AtomicFile::replace(temp.file("dangling"), "made", 0666, error)) << error;
+    replaced = AtomicFile::replace(temp.file("dangling"), "made", 0666);
+    ASSERT_TRUE(replaced) << replaced.why();
     EXPECT_TRUE(IsLink(temp.file("dangling")));
     EXPECT_EQ(ReadFile(temp.file("missing")), "made");
 
     // A folder is never replaced; nothing is left behind.
     std::filesystem::create_directory(temp.file("folder"));
-    EXPECT_FALSE(AtomicFile::replace(temp.file("folder"), "x", 0666, error));
-    EXPECT_EQ(error, "it is a folder");
+    replaced = AtomicFile::replace(temp.file("folder"), "x", 0666);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(replaced.why(), "it is a folder");
     EXPECT_TRUE(std::filesystem::is_directory(temp.file("folder")));
 
     // Nor is a pipe or a device: a file in their place would break whatever
@@ -69,16 +73,18 @@ TEST(AtomicFile, ReplacesWholeFollowsLinksAndKeepsPermissions) {
     ASSERT_EQ(::mkfifo(temp.file("pipe").c_str(), 0600), 0);
     ASSERT_EQ(::symlink("/dev/null", temp.file("to-null").c_str()), 0);
     for (const char* name : {"pipe", "to-null"}) {
-        EXPECT_FALSE(AtomicFile::replace(temp.file(name), "x", 0666, error)) << name;
-        EXPECT_EQ(error, "not a regular file") << name;
+        replaced = AtomicFile::replace(temp.file(name), "x", 0666);
+        EXPECT_FALSE(replaced) << name;
+        EXPECT_EQ(replaced.why(), "not a regular file") << name;
     }
     struct stat null {};
     ASSERT_EQ(::stat("/dev/null", &null), 0);
     EXPECT_TRUE(S_ISCHR(null.st_mode));
 
     // A folder that does not exist: a failure with the reason.
-    EXPECT_FALSE(AtomicFile::replace(temp.file("no/such/file"), "x", 0666, error));
-    EXPECT_EQ(error, "No such file or directory");
+    replaced = AtomicFile::replace(temp.file("no/such/file"), "x", 0666);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(replaced.why(), "No such file or directory");
 
     ::umask(mask);
     int entries = 0;

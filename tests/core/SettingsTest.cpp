@@ -131,7 +131,8 @@ TEST(SettingsValues, EveryValueReadsBackAsWritten) {
     SettingsStore store(temp.file("vexa.ini"));
     for (size_t i = 0; i < std::size(values); ++i)
         store.set("Values", "Value" + std::to_string(i), values[i]);
-    ASSERT_TRUE(store.save()) << store.why();
+    const Outcome saved = store.save();
+    ASSERT_TRUE(saved) << saved.why();
     SettingsStore again(temp.file("vexa.ini"));
     ASSERT_EQ(again.load(), SettingsStore::FileState::Read) << ReadFile(temp.file("vexa.ini"));
     for (size_t i = 0; i < std::size(values); ++i)

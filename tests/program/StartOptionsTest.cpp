@@ -142,10 +142,11 @@ TEST(DisplayModeOptions, AreReadInBothSpellings) {
         EXPECT_EQ(info.displayMode(), c.root || c.windowId.has_value()) << line;
         EXPECT_EQ(info.dimension(), c.dimension) << line;
         EXPECT_EQ(info.colorByAxis(), c.byAxis) << line;
+        const Outcome start = info.canStart();
         if (*c.error) {
-            EXPECT_NE(info.startError().find(c.error), std::string::npos) << line << ": " << info.startError();
+            EXPECT_NE(start.why().find(c.error), std::string::npos) << line << ": " << start.why();
         } else {
-            EXPECT_EQ(info.startError(), "") << line;
+            EXPECT_EQ(start.why(), "") << line;
         }
         EXPECT_TRUE(info.m_errors.empty()) << line << ": " << info.m_errors.front();
     }

@@ -31,14 +31,16 @@ TEST(QtHostPrinting, PdfDriverWritesThePagesToTheNamedFile) {
     job.portName = path;
     job.fromPage = 1;
     job.toPage = 2;
-    ASSERT_TRUE(Host().printSetup(nullptr, job)) << job.error;
+    const Outcome chosen = Host().printSetup(nullptr, job);
+    ASSERT_TRUE(chosen) << chosen.why();
     EXPECT_GT(job.pageWidth, 0);
     EXPECT_GT(job.pageHeight, job.pageWidth) << "portrait page";
     std::vector<int> pages;
-    ASSERT_TRUE(Host().printPages(job, [&](DeviceContext& dc, int page) {
+    const Outcome printed = Host().printPages(job, [&](DeviceContext& dc, int page) {
         pages.push_back(page);
         if (page == 1) dc.fillRect(10, 10, 100, 100, 0);
-    })) << job.error;
+    });
+    ASSERT_TRUE(printed) << printed.why();
     EXPECT_EQ(pages, (std::vector<int>{1, 2}));
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -51,21 +53,22 @@ TEST(QtHostPrinting, UnwritablePdfFileFailsNamingIt) {
     job.driverName = "PDF";
     job.portName = "/nonexistent-folder/out.pdf";
     ASSERT_TRUE(Host().printSetup(nullptr, job));
-    EXPECT_FALSE(Host().printPages(job, [](DeviceContext&, int) {}));
-    EXPECT_EQ(job.error, "Printing to /nonexistent-folder/out.pdf failed.");
+    const Outcome printed = Host().printPages(job, [](DeviceContext&, int) {});
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(printed.why(), "Printing to /nonexistent-folder/out.pdf failed.");
 }
 
-// Prints one blank page to the PDF file `path`; the job's error, empty when
+// Prints one blank page to the PDF file `path`; why it failed, empty when
 // it printed.
 std::string PrintPdf(const std::string& path) {
     PrintJob job;
     job.showDialog = false;
     job.driverName = "PDF";
     job.portName = path;
-    if (!Host().printSetup(nullptr, job)) return job.error;
-    const bool printed = Host().printPages(job, [](DeviceContext&, int) {});
-    EXPECT_EQ(printed, job.error.empty());
-    return printed ? std::string() : job.error;
+    if (const Outcome chosen = Host().printSetup(nullptr, job); !chosen) return chosen.why();
+    const Outcome printed = Host().printPages(job, [](DeviceContext&, int) {});
+    EXPECT_EQ(static_cast<bool>(printed), printed.why().empty());
+    return printed.why();
 }
 
 std::string Contents(const std::string& path) {
@@ -105,8 +108,9 @@ TEST(QtHostPrinting, UnknownPrinterIsRefusedWithItsName) {
     PrintJob job;
     job.showDialog = false;
     job.printerName = "No Such Printer 42";
-    EXPECT_FALSE(Host().printSetup(nullptr, job));
-    EXPECT_EQ(job.error, "The printer \"No Such Printer 42\" is not available.");
+    const Outcome chosen = Host().printSetup(nullptr, job);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(chosen.why(), "The printer \"No Such Printer 42\" is not available.");
 }
 
 // Sets environment variables for one scope and restores them.
@@ -192,9 +196,9 @@ TEST(QtHostDisplay, DisplayCheckBeforeQtStarts) {
         env.set("QT_QPA_PLATFORM", c.platform);
         env.set("DISPLAY", c.display);
         env.set("WAYLAND_DISPLAY", c.wayland ? c.wayland->c_str() : nullptr);
-        std::string why;
-        EXPECT_EQ(QtHost::displayAvailable(why), c.available) << c.name;
-        EXPECT_EQ(why, c.why) << c.name;
+        const Outcome display = QtHost::displayAvailable();
+        EXPECT_EQ(static_cast<bool>(display), c.available) << c.name;
+        EXPECT_EQ(display.why(), c.why) << c.name;
     }
 }
 

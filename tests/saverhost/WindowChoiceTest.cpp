@@ -106,14 +106,14 @@ TEST(WindowChoice, FollowsTheScreensaversConventions) {
             const auto it = c.env.find(name);
             return it == c.env.end() ? nullptr : it->second.c_str();
         };
-        std::string why;
-        const auto choice = WindowChoice::choose(c.root, c.windowId, env, why);
-        ASSERT_TRUE(choice.has_value()) << c.what << ": " << why;
-        EXPECT_EQ(choice->rootWindow, c.rootWindow) << c.what;
+        WindowChoice choice;
+        const Outcome chosen = WindowChoice::choose(c.root, c.windowId, env, choice);
+        ASSERT_TRUE(chosen) << c.what << ": " << chosen.why();
+        EXPECT_EQ(choice.rootWindow, c.rootWindow) << c.what;
         if (!c.rootWindow) {
-            EXPECT_EQ(choice->id, c.id) << c.what;
+            EXPECT_EQ(choice.id, c.id) << c.what;
         }
-        EXPECT_EQ(choice->source, c.source) << c.what;
+        EXPECT_EQ(choice.source, c.source) << c.what;
     }
 }
 
@@ -143,10 +143,11 @@ TEST(WindowChoice, SaysInOneLineWhyItCannot) {
             const auto it = c.env.find(name);
             return it == c.env.end() ? nullptr : it->second.c_str();
         };
-        std::string why;
-        EXPECT_FALSE(WindowChoice::choose(c.root, c.windowId, env, why).has_value()) << c.says;
-        EXPECT_NE(why.find(c.says), std::string::npos) << why;
-        EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+        WindowChoice choice;
+        const Outcome chosen = WindowChoice::choose(c.root, c.windowId, env, choice);
+        EXPECT_FALSE(chosen) << c.says;
+        EXPECT_NE(chosen.why().find(c.says), std::string::npos) << chosen.why();
+        EXPECT_EQ(chosen.why().find('\n'), std::string::npos) << chosen.why();
     }
 }
 

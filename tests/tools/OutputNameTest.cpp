@@ -29,8 +29,8 @@ TEST(OutputName, KindFolderAndFrameNames) {
     };
     for (const auto& c : cases) {
         OutputName output;
-        std::string error;
-        ASSERT_TRUE(output.parse(c.name, error)) << c.name << ": " << error;
+        const Outcome parsed = output.parse(c.name);
+        ASSERT_TRUE(parsed) << c.name << ": " << parsed.why();
         EXPECT_EQ(output.kind(), c.kind) << c.name;
         EXPECT_EQ(output.folder(), c.folder) << c.name;
         if (output.isFrames()) {
@@ -43,9 +43,9 @@ TEST(OutputName, RefusesWhatIsNotOneNumber) {
     // Anything but one %d is refused rather than handed to a formatter.
     for (const char* name : {"", "a-%s.png", "%d-%d.png", "%n.png", "x%", "%5.png", "d%/x-%d.png", "%99999d.png"}) {
         OutputName output;
-        std::string error;
-        EXPECT_FALSE(output.parse(name, error)) << name;
-        EXPECT_FALSE(error.empty()) << name;
+        const Outcome parsed = output.parse(name);
+        EXPECT_FALSE(parsed) << name;
+        EXPECT_FALSE(parsed.why().empty()) << name;
     }
 }
 
