@@ -28,7 +28,10 @@
 #include <cstdint>
 #include <vector>
 
-class StrokeBand {
+// A batch's two bands are drawn on two threads side by side in one array:
+// each starts on a cache line of its own, so that one band's counters,
+// written for every piece, never share a line with the other's.
+class alignas(64) StrokeBand {
 public:
     struct Stroke {
         int32_t x0, y0, x1, y1;
