@@ -272,13 +272,15 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
     // of the range), and a range that is empty or not finite puts every edge
     // in layer 0. The picture is that of painting the layers deepest first
     // (DrawShapeByAxis paints them nearest first, each under what is there
-    // already, which gives the same pixels); layer l paints its edges
-    // axis by axis starting at axis l mod n (l, l + 1, ..., n - 1, 0, ...,
-    // l - 1), so that no axis is always the last, on top, in its layer; each
-    // axis's edges in their stored order. That is layers x n pens in all, few
+    // already, which gives the same pixels); each layer paints its edges
+    // axis by axis, from the axis whose edges are longest in the picture
+    // (the first two coordinates) to the one whose are shortest, equal
+    // lengths by axis number, each axis's edges in their stored order. Long
+    // edges cover much of the picture and would hide the short ones' colours
+    // if they were painted over them. That is layers x n pens in all, few
     // enough for each pen's strokes to be batched, while near edges cover
     // deep ones whatever their axis and the colours interleave as the figure
-    // turns. Without a third coordinate there is one layer: axis by axis.
+    // turns. Without a third coordinate there is one layer.
     const Shape& shape = shapes[slot];
     const EdgesByAxis& byAxis = SortEdgesByAxis(slot);
     EdgesByDepth& sorted = byDepth_;
@@ -304,11 +306,31 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
     const double scale = range > 0 && std::isfinite(range) ? layers / range : 0.0;
 
     // A counting sort by group, layer x n + place of the axis in its layer.
-    // Layer l starts at axis l mod n, so axis k has place (k - l) mod n there.
+    // An axis's edges are all one vector in the picture; its length is
+    // taken from its first edge (0 when it has none or is not a number).
+    double length2[kMaxDimension] = {};
+    for (int k = 0; k < n; ++k) {
+        const auto first = static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k)]);
+        if (first == static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k) + 1])) continue;
+        const auto& [a, b] = byAxis.edges[first];
+        const double* va = &shape.vertices[static_cast<std::size_t>(a) * n];
+        const double* vb = &shape.vertices[static_cast<std::size_t>(b) * n];
+        const double dx = vb[0] - va[0], dy = vb[1] - va[1];
+        length2[k] = dx * dx + dy * dy;
+        if (!(length2[k] >= 0)) length2[k] = 0;
+    }
+    int longestFirst[kMaxDimension];
+    for (int k = 0; k < n; ++k)
+        longestFirst[k] = k;
+    std::stable_sort(longestFirst, longestFirst + n, [&](int p, int q) { return length2[p] > length2[q]; });
     uint16_t groupOf[kDepthLayers][kMaxDimension];
+    sorted.axisOf.resize(groups);
     for (int l = 0; l < layers; ++l)
-        for (int k = 0; k < n; ++k)
-            groupOf[l][k] = static_cast<uint16_t>(l * n + (k - l % n + n) % n);
+        for (int place = 0; place < n; ++place) {
+            const int k = longestFirst[place];
+            groupOf[l][k] = static_cast<uint16_t>(l * n + place);
+            sorted.axisOf[groupOf[l][k]] = static_cast<uint8_t>(k);
+        }
     const double lastLayer = layers - 1;
     const std::size_t count = byAxis.edges.size();
     sorted.groups.resize(count);
@@ -362,8 +384,7 @@ void CVexaView::DrawShapeByAxis(HDC hdc, int slot) {
         const int32_t first = sorted.starts[static_cast<std::size_t>(g)];
         const int32_t last = sorted.starts[static_cast<std::size_t>(g) + 1];
         if (first == last) continue;
-        const int layer = g / n;
-        const HGDIOBJ was = SelectObject(hdc, pens[(g % n + layer) % n]);
+        const HGDIOBJ was = SelectObject(hdc, pens[sorted.axisOf[static_cast<std::size_t>(g)]]);
         if (!selected) previous = was;
         selected = true;
         for (int32_t i = first; i < last; ++i) {

@@ -77,14 +77,15 @@ public:
     // k, each shape in the painter's order by depth along the third
     // coordinate: its depth range cut into kDepthLayers equal layers (an edge
     // is in the layer of its midpoint), the deepest layer first, and within
-    // layer l axis by axis from axis l mod n round (see SortEdgesByDepth).
-    // So near edges cover deep ones whatever their axis. With two dimensions
-    // there is no depth: axis by axis from 0. The cube is still drawn before
-    // the axes.
+    // a layer axis by axis, the axis with the longest edges in the picture
+    // first (see SortEdgesByDepth). So near edges cover deep ones whatever
+    // their axis, and long edges do not hide short ones. With two dimensions
+    // there is no depth: one layer. The cube is still drawn before the axes.
     bool colorByAxis = false;
     // Measured on turned 10-, 12- and 14-cubes: with 4 layers the largest
     // colour still covers up to 44 % of the lit pixels, with 8 mostly 15 to
-    // 22 %, and more layers gain little while each costs n more pens.
+    // 22 % (mostly 12 to 16 % with the longest axes first in each layer); 16
+    // layers gave no better shares and cost n more pens a layer.
     static constexpr int kDepthLayers = 8;
     // The axis an edge of slot 0 (the cube) or slot 1 (the axes) runs along.
     int EdgeAxis(int slot, int edge) const;
@@ -131,6 +132,7 @@ private:
         std::vector<uint16_t> groups;                    // per edge of EdgesByAxis: its group, in paint order
         std::vector<int32_t> next;                       // where each group's next edge goes
         std::vector<double> depths;                      // per vertex: its third coordinate
+        std::vector<uint8_t> axisOf;                     // per group: its axis
     };
     const EdgesByDepth& SortEdgesByDepth(int slot);
     void DrawShapeByAxis(HDC hdc, int slot);

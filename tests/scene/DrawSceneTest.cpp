@@ -190,11 +190,38 @@ std::vector<int> DepthLayers(const CVexaView& view, const Shape& shape) {
     return layers;
 }
 
+// The axes of a shape, those whose edges are longest in the picture first:
+// an axis's length is that of its first edge, on the first two coordinates
+// (0 when it has none or it is not a number); equal lengths by axis number.
+std::vector<int> AxesLongestFirst(const CVexaView& view, int slot) {
+    const Shape& shape = view.shapes[slot];
+    const int n = view.dimension;
+    std::vector<double> length2(static_cast<size_t>(n), -1);
+    for (size_t e = 0; e < shape.edges.size(); ++e) {
+        const int axis = view.EdgeAxis(slot, static_cast<int>(e));
+        if (length2[static_cast<size_t>(axis)] >= 0) continue;
+        const auto [a, b] = shape.edges[e];
+        const double dx = shape.vertices[static_cast<size_t>(b) * n] - shape.vertices[static_cast<size_t>(a) * n];
+        const double dy =
+            shape.vertices[static_cast<size_t>(b) * n + 1] - shape.vertices[static_cast<size_t>(a) * n + 1];
+        const double l = dx * dx + dy * dy;
+        length2[static_cast<size_t>(axis)] = l >= 0 ? l : 0;
+    }
+    for (double& l : length2)
+        l = std::max(l, 0.0);
+    std::vector<int> axes(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        axes[static_cast<size_t>(k)] = k;
+    std::stable_sort(axes.begin(), axes.end(),
+                     [&](int p, int q) { return length2[static_cast<size_t>(p)] > length2[static_cast<size_t>(q)]; });
+    return axes;
+}
+
 // The picture drawn the plain way: the whole area filled, every edge drawn on
 // its own, the status line on top. Coloured by axis, each shape's edges go
-// layer by layer, deepest first, and within layer l axis by axis from axis
-// l mod n round, an edge's axis found by the corners' differing bit (the
-// axes shape: edge k is axis k).
+// layer by layer, deepest first, and within a layer axis by axis, longest
+// first, an edge's axis found by the corners' differing bit (the axes shape:
+// edge k is axis k).
 std::vector<uint32_t> PlainPicture(CVexaView& view, int width, int height) {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0x00FFFFFF);
     PixelView surface{pixels.data(), width, height, width};
@@ -207,9 +234,10 @@ std::vector<uint32_t> PlainPicture(CVexaView& view, int width, int height) {
         const int passes = view.colorByAxis ? view.dimension : 1;
         const int layerCount = view.colorByAxis && view.dimension >= 3 ? CVexaView::kDepthLayers : 1;
         const std::vector<int> layers = DepthLayers(view, shape);
+        const std::vector<int> order = view.colorByAxis ? AxesLongestFirst(view, s) : std::vector<int>{};
         for (int layer = 0; layer < layerCount; ++layer) {
             for (int pass = 0; pass < passes; ++pass) {
-                const int axis = (pass + layer) % passes;
+                const int axis = view.colorByAxis ? order[static_cast<size_t>(pass)] : 0;
                 for (size_t e = 0; e < shape.edges.size(); ++e) {
                     const auto [a, b] = shape.edges[e];
                     COLORREF color = shape.color;
@@ -317,12 +345,12 @@ uint32_t AxisPixel(int axis) { return PixelFromColorRef(AxisPalette::Color(axis)
 // the deep one (x2 = +0.5), joined by the axis-2 edges. Coloured by axis, the
 // nearer edge is on top where two cross, whatever their axes; the near
 // square's edges lie in the nearest layer, the deep square's in the deepest,
-// the axis-2 edges in between.
+// the axis-2 edges in between. Within a layer the axes go longest first:
+// axes 0 and 1 are 150 pixels long, axis 2 about 106.
 TEST(DrawScene, ColouredByAxisTheNearerEdgeIsOnTop) {
     DrawnView view;
     view.colorByAxis = true;
     view.BuildCube(3);
-    ASSERT_EQ(CVexaView::kDepthLayers % 3, 2) << "the corner cases below assume the nearest layer starts at axis 1";
     std::vector<double>& v = view.shapes[0].vertices;
     for (int corner = 0; corner < 8; ++corner) {
         const int b0 = corner & 1, b1 = (corner >> 1) & 1, b2 = corner >> 2;
@@ -340,8 +368,8 @@ TEST(DrawScene, ColouredByAxisTheNearerEdgeIsOnTop) {
         {400, 350, 1, "near axis-1 edge over a deep axis-0 edge"},
         {287, 238, 2, "an axis-2 edge, between the squares"},
         {475, 200, 2, "deep corner: the axis-2 edge over the deep square's edges"},
-        {250, 275, 0, "near corner: the nearest layer paints axes 1, 2, 0, so axis 0 is last"},
-        {400, 275, 0, "near corner where the axis-2 edge starts"},
+        {250, 275, 1, "near corner: axes 0 and 1 are as long, so by number: axis 1 is last"},
+        {400, 275, 1, "near corner where the axis-2 edge starts"},
         {325, 425, 0, "near bottom edge"},
         {475, 275, 1, "deep right edge"},
     };
