@@ -87,6 +87,11 @@ HPEN DeviceContext::selectPen(HPEN pen) {
 }
 
 void DeviceContext::beginStrokes() {
+    // The mask must be laid out as the surface is now, should the surface
+    // have changed size since the mode was turned on.
+    if (under_
+        && (painted_.tilesPerRow() != (surface_.width() + 7) / 8 || painted_.tileRows() != (surface_.height() + 7) / 8))
+        painted_.reset(surface_.width(), surface_.height());
     strokes_.begin(surface_.view(), std::max(penInfo_.width, 1), PixelFromColorRef(penInfo_.colorRef),
                    under_ ? painted_.tiles() : nullptr);
 }
