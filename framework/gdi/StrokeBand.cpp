@@ -29,6 +29,8 @@ void StrokeBand::begin(const PixelView& surface, int width, uint32_t pixel, int 
     stats_ = {};
     previous_ = nullptr;
     if (ordinal < kRecordedBatches && records_[ordinal].valid) previous_ = &records_[ordinal].pieces();
+    testStrips_ = ordinal >= kRecordedBatches || !stripsIdle_[ordinal];
+    stripsTested_ = stripsClear_ = stripsUntested_ = 0;
     mask_.reset(surface_.width, surface_.height);
     stamps_.setLayout(mask_.tilesPerRow());
     full_.setArea(clip_, mask_.tilesPerRow());
@@ -329,9 +331,13 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
         // Tile row by tile row, leaving out rows that cannot add a pixel.
         for (int64_t y = top; y <= bottom;) {
             const int64_t end = std::min(bottom, y | 7);
-            if (!only && stripClear(box, y, end)) {
-                y = end + 1;
-                continue;
+            if (!only && (testStrips_ || ++stripsUntested_ % kSampleEvery == 0)) {
+                ++stripsTested_;
+                if (stripClear(box, y, end)) {
+                    ++stripsClear_;
+                    y = end + 1;
+                    continue;
+                }
             }
             if (!walk.forMiddleRows(y, end, setSpan)) {
                 for (int64_t row = y; row <= end; ++row) {
@@ -468,6 +474,11 @@ PixelRect StrokeBand::finish(int ordinal) {
         std::merge(addedFirst_.begin(), addedFirst_.end(), addedLater_.begin(), addedLater_.end(), next.begin());
         record.current = 1 - record.current;
         record.valid = cull_;
+        // Testing a strip costs about as much as drawing a quarter of its
+        // rows: it pays where three in four or more turn out clear. Where
+        // it did not, every 16th strip is still tested to see whether it
+        // would now.
+        if (stripsTested_ >= kJudgeStripsFrom) stripsIdle_[ordinal] = stripsClear_ * 4 < stripsTested_ * 3;
     }
     full_.clear();
     if (clip_.empty()) return {};

@@ -16,7 +16,8 @@
 // - of the pieces left, each tile row is left out where the tiles near the
 //   stroke have only a few clear pixels and each of those lies farther than
 //   w/2 from the segment: in a dense figure most tiles have a hole or two,
-//   seldom under the stroke.
+//   seldom under the stroke. Where few strips turned out clear last time,
+//   only every 16th is tested, as the test then costs more than it saves.
 // The order changes how long a picture takes, never its pixels.
 #include "CoverageMask.h"
 #include "FullTileTable.h"
@@ -152,6 +153,8 @@ private:
     // A tile with more clear pixels than this near a piece is taken to hold
     // some of its pixels, without testing each.
     static constexpr int kMaxHoles = 8;
+    // Strips tested before a batch's record of whether testing pays changes.
+    static constexpr uint32_t kJudgeStripsFrom = 64;
 
     PixelView surface_{};
     PixelRect clip_{};  // the band
@@ -166,6 +169,11 @@ private:
     std::vector<PieceKey> addedFirst_, addedLater_;
     bool firstPass_ = false;
     std::array<Record, kRecordedBatches> records_;
+    // For each batch, whether testing strips did not pay the last time; the
+    // strips of this batch tested so far, and how many of them were clear.
+    std::array<bool, kRecordedBatches> stripsIdle_{};
+    bool testStrips_ = true;
+    uint32_t stripsTested_ = 0, stripsClear_ = 0, stripsUntested_ = 0;
     const std::vector<PieceKey>* previous_ = nullptr;  // the last picture's record of this batch, if any
     // The mask, stamps and lists are kept across batches so that steady
     // drawing does not allocate.
