@@ -31,7 +31,7 @@ void writeTile(uint32_t* line, int stride, uint64_t bits, uint32_t pixel) {
 // The same with one masked store per row: a stroke's edge leaves rows of a
 // tile partly set, and writing those pixel by pixel is what costs when many
 // pens each paint a large area.
-__attribute__((target("avx2"))) void WriteTileAvx2(uint32_t* line, int stride, uint64_t bits, uint32_t pixel) {
+__attribute__((target("avx2"))) void writeTileAvx2(uint32_t* line, int stride, uint64_t bits, uint32_t pixel) {
     const __m256i lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
     const __m256i value = _mm256_set1_epi32(static_cast<int>(pixel));
     for (; bits; bits >>= 8, line += stride) {
@@ -46,7 +46,7 @@ using TileWriter = void (*)(uint32_t*, int, uint64_t, uint32_t);
 TileWriter chooseTileWriter() {
     // Static initialisers may run before the library has read the processor's features.
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? WriteTileAvx2 : writeTile;
+    return __builtin_cpu_supports("avx2") ? writeTileAvx2 : writeTile;
 }
 
 const TileWriter g_writeTile = chooseTileWriter();
