@@ -322,7 +322,11 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
     int longestFirst[kMaxDimension];
     for (int k = 0; k < n; ++k)
         longestFirst[k] = k;
-    std::stable_sort(longestFirst, longestFirst + n, [&](int p, int q) { return length2[p] > length2[q]; });
+    // An insertion sort keeps equal lengths in axis order and, unlike
+    // std::stable_sort, needs no buffer: the tick allocates nothing.
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && length2[longestFirst[j - 1]] < length2[longestFirst[j]]; --j)
+            std::swap(longestFirst[j - 1], longestFirst[j]);
     uint16_t groupOf[kDepthLayers][kMaxDimension];
     sorted.axisOf.resize(groups);
     for (int l = 0; l < layers; ++l)

@@ -212,8 +212,11 @@ std::vector<int> AxesLongestFirst(const CVexaView& view, int slot) {
     std::vector<int> axes(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k)
         axes[static_cast<size_t>(k)] = k;
-    std::stable_sort(axes.begin(), axes.end(),
-                     [&](int p, int q) { return length2[static_cast<size_t>(p)] > length2[static_cast<size_t>(q)]; });
+    // A stable order by length, written out so that no buffer is needed.
+    for (size_t i = 1; i < axes.size(); ++i)
+        for (size_t j = i; j > 0 && length2[static_cast<size_t>(axes[j - 1])] < length2[static_cast<size_t>(axes[j])];
+             --j)
+            std::swap(axes[j - 1], axes[j]);
     return axes;
 }
 
