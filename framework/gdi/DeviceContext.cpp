@@ -14,6 +14,9 @@ DeviceContext::~DeviceContext() {
 }
 
 void DeviceContext::reset() {
+    // Lines still pending belong to the picture before: they are painted
+    // (under, if that was on) before anything of the new one.
+    setPaintUnder(false);
     PenTable& pens = PenTable::instance();
     if (pen_) pens.removeSelection(pen_);
     pen_ = pens.stockBlackPen();
@@ -21,7 +24,6 @@ void DeviceContext::reset() {
     pens.addSelection(pen_);
     x_ = y_ = 0;
     strokes_.newPicture();
-    setPaintUnder(false);
     bkMode_ = 2;
     textColor_ = 0;
     bkColor_ = 0x00FFFFFF;

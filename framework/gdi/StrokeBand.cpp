@@ -331,7 +331,7 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
         // Tile row by tile row, leaving out rows that cannot add a pixel.
         for (int64_t y = top; y <= bottom;) {
             const int64_t end = std::min(bottom, y | 7);
-            if (!only && (testStrips_ || ++stripsUntested_ % kSampleEvery == 0)) {
+            if (!only && (testStrips_ || ++stripsUntested_ % kTestStripEvery == 0)) {
                 ++stripsTested_;
                 if (stripClear(box, y, end)) {
                     ++stripsClear_;

@@ -155,6 +155,8 @@ private:
     static constexpr int kMaxHoles = 8;
     // Strips tested before a batch's record of whether testing pays changes.
     static constexpr uint32_t kJudgeStripsFrom = 64;
+    // Where testing did not pay, every this many strips is still tested.
+    static constexpr uint32_t kTestStripEvery = 16;
 
     PixelView surface_{};
     PixelRect clip_{};  // the band
