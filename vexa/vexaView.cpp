@@ -277,7 +277,10 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
     // (the first two coordinates) to the one whose are shortest, equal
     // lengths by axis number, each axis's edges in their stored order. Long
     // edges cover much of the picture and would hide the short ones' colours
-    // if they were painted over them. That is layers x n pens in all, few
+    // if they were painted over them. For the same reason the edges of an
+    // axis at least twice as long as the median axis go floor(length /
+    // (2 x median length)) layers deeper (no deeper than layer 0). That is
+    // layers x n pens in all, few
     // enough for each pen's strokes to be batched, while near edges cover
     // deep ones whatever their axis and the colours interleave as the figure
     // turns. Without a third coordinate there is one layer.
@@ -319,7 +322,7 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
         length2[k] = dx * dx + dy * dy;
         if (!(length2[k] >= 0)) length2[k] = 0;
     }
-    int longestFirst[kMaxDimension];
+    int longestFirst[kMaxDimension] = {};
     for (int k = 0; k < n; ++k)
         longestFirst[k] = k;
     // An insertion sort keeps equal lengths in axis order and, unlike
@@ -327,6 +330,19 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
     for (int i = 1; i < n; ++i)
         for (int j = i; j > 0 && length2[longestFirst[j - 1]] < length2[longestFirst[j]]; --j)
             std::swap(longestFirst[j - 1], longestFirst[j]);
+    // An axis whose edges are at least twice as long as the median axis's
+    // goes one layer deeper for each time twice that: its edges cover so
+    // much that, on top in even a few layers, its colour takes over the
+    // picture. Lengths that are not numbers are 0 by now; an infinite ratio
+    // and one that is not a number fail the first test below.
+    const double median2 = length2[longestFirst[n - 1 - n / 2]];
+    int deeper[kMaxDimension] = {};
+    if (median2 > 0) {
+        for (int k = 0; k < n; ++k) {
+            const double times = std::sqrt(length2[k] / median2) / 2;
+            deeper[k] = times >= 1 ? (times < layers ? static_cast<int>(times) : layers) : 0;
+        }
+    }
     uint16_t groupOf[kDepthLayers][kMaxDimension];
     sorted.axisOf.resize(groups);
     for (int l = 0; l < layers; ++l)
@@ -353,7 +369,7 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
                 double t = (deepest - depth) * scale;
                 t = t > 0 ? t : 0.0;
                 t = t < lastLayer ? t : lastLayer;
-                layer = static_cast<int>(t);
+                layer = std::max(static_cast<int>(t) - deeper[k], 0);
             }
             const uint16_t group = groupOf[layer][k];
             sorted.groups[i] = group;

@@ -78,14 +78,19 @@ public:
     // coordinate: its depth range cut into kDepthLayers equal layers (an edge
     // is in the layer of its midpoint), the deepest layer first, and within
     // a layer axis by axis, the axis with the longest edges in the picture
-    // first (see SortEdgesByDepth). So near edges cover deep ones whatever
-    // their axis, and long edges do not hide short ones. With two dimensions
-    // there is no depth: one layer. The cube is still drawn before the axes.
+    // first; an axis whose edges are at least twice as long as the median
+    // axis's is drawn a layer deeper for each time twice (see
+    // SortEdgesByDepth). So near edges cover deep ones whatever their axis,
+    // and long edges do not hide short ones. With two dimensions there is no
+    // depth: one layer. The cube is still drawn before the axes.
     bool colorByAxis = false;
     // Measured on turned 10-, 12- and 14-cubes: with 4 layers the largest
     // colour still covers up to 44 % of the lit pixels, with 8 mostly 15 to
     // 22 % (mostly 12 to 16 % with the longest axes first in each layer); 16
-    // layers gave no better shares and cost n more pens a layer.
+    // layers gave no better shares and cost n more pens a layer. Sending the
+    // long axes deeper brought the few poses where one colour still covered
+    // over a quarter (a long axis spanning the gap between the halves of a
+    // 10-cube) down to at most 23 %.
     static constexpr int kDepthLayers = 8;
     // The axis an edge of slot 0 (the cube) or slot 1 (the axes) runs along.
     int EdgeAxis(int slot, int edge) const;

@@ -159,41 +159,9 @@ void PlainWideLine(const PixelView& surface, int x0, int y0, int x1, int y1, int
     }
 }
 
-// The layer of each edge of a shape coloured by axis: the shape's vertices'
-// third coordinates span [nearest, deepest], cut into kDepthLayers equal
-// slices, deepest first; an edge is in the slice of its midpoint.
-std::vector<int> DepthLayers(const CVexaView& view, const Shape& shape) {
-    std::vector<int> layers(shape.edges.size(), 0);
-    const int n = view.dimension;
-    if (n < 3) return layers;
-    double deepest = -std::numeric_limits<double>::infinity(), nearest = std::numeric_limits<double>::infinity();
-    for (int v = 0; v < shape.vertexCount; ++v) {
-        const double z = shape.vertices[static_cast<size_t>(v) * n + 2];
-        if (!std::isfinite(z)) continue;
-        deepest = std::max(deepest, z);
-        nearest = std::min(nearest, z);
-    }
-    const double range = deepest - nearest;
-    if (!(range > 0) || !std::isfinite(range)) return layers;
-    const double scale = CVexaView::kDepthLayers / range;
-    for (size_t e = 0; e < shape.edges.size(); ++e) {
-        const auto [a, b] = shape.edges[e];
-        const double depth =
-            (shape.vertices[static_cast<size_t>(a) * n + 2] + shape.vertices[static_cast<size_t>(b) * n + 2]) / 2;
-        const double t = (deepest - depth) * scale;
-        if (t >= CVexaView::kDepthLayers) {
-            layers[e] = CVexaView::kDepthLayers - 1;
-        } else if (t > 0) {
-            layers[e] = static_cast<int>(t);
-        }
-    }
-    return layers;
-}
-
-// The axes of a shape, those whose edges are longest in the picture first:
-// an axis's length is that of its first edge, on the first two coordinates
-// (0 when it has none or it is not a number); equal lengths by axis number.
-std::vector<int> AxesLongestFirst(const CVexaView& view, int slot) {
+// The squared length in the picture (first two coordinates) of each axis of
+// a shape: that of its first edge, 0 when it has none or it is not a number.
+std::vector<double> AxisLengths2(const CVexaView& view, int slot) {
     const Shape& shape = view.shapes[slot];
     const int n = view.dimension;
     std::vector<double> length2(static_cast<size_t>(n), -1);
@@ -209,6 +177,55 @@ std::vector<int> AxesLongestFirst(const CVexaView& view, int slot) {
     }
     for (double& l : length2)
         l = std::max(l, 0.0);
+    return length2;
+}
+
+// The layer of each edge of a shape coloured by axis: the shape's vertices'
+// third coordinates span [nearest, deepest], cut into kDepthLayers equal
+// slices, deepest first; an edge is in the slice of its midpoint, less one
+// for each time its axis is twice as long as the median axis (of the n
+// lengths in increasing order, number n / 2 from 0), but not below 0.
+std::vector<int> DepthLayers(const CVexaView& view, int slot) {
+    const Shape& shape = view.shapes[slot];
+    std::vector<int> layers(shape.edges.size(), 0);
+    const int n = view.dimension;
+    if (n < 3) return layers;
+    double deepest = -std::numeric_limits<double>::infinity(), nearest = std::numeric_limits<double>::infinity();
+    for (int v = 0; v < shape.vertexCount; ++v) {
+        const double z = shape.vertices[static_cast<size_t>(v) * n + 2];
+        if (!std::isfinite(z)) continue;
+        deepest = std::max(deepest, z);
+        nearest = std::min(nearest, z);
+    }
+    const double range = deepest - nearest;
+    if (!(range > 0) || !std::isfinite(range)) return layers;
+    const std::vector<double> length2 = AxisLengths2(view, slot);
+    std::vector<double> increasing = length2;
+    std::sort(increasing.begin(), increasing.end());
+    const double median = std::sqrt(increasing[static_cast<size_t>(n / 2)]);
+    const double scale = CVexaView::kDepthLayers / range;
+    for (size_t e = 0; e < shape.edges.size(); ++e) {
+        const auto [a, b] = shape.edges[e];
+        const double depth =
+            (shape.vertices[static_cast<size_t>(a) * n + 2] + shape.vertices[static_cast<size_t>(b) * n + 2]) / 2;
+        const double t = (deepest - depth) * scale;
+        if (t >= CVexaView::kDepthLayers) {
+            layers[e] = CVexaView::kDepthLayers - 1;
+        } else if (t > 0) {
+            layers[e] = static_cast<int>(t);
+        }
+        const double length = std::sqrt(length2[static_cast<size_t>(view.EdgeAxis(slot, static_cast<int>(e)))]);
+        for (double twice = 2 * median; median > 0 && length >= twice && layers[e] > 0; twice += 2 * median)
+            --layers[e];
+    }
+    return layers;
+}
+
+// The axes of a shape, those whose edges are longest in the picture first,
+// equal lengths by axis number.
+std::vector<int> AxesLongestFirst(const CVexaView& view, int slot) {
+    const std::vector<double> length2 = AxisLengths2(view, slot);
+    const int n = view.dimension;
     std::vector<int> axes(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k)
         axes[static_cast<size_t>(k)] = k;
@@ -236,7 +253,7 @@ std::vector<uint32_t> PlainPicture(CVexaView& view, int width, int height) {
         if (!shape.visible) continue;
         const int passes = view.colorByAxis ? view.dimension : 1;
         const int layerCount = view.colorByAxis && view.dimension >= 3 ? CVexaView::kDepthLayers : 1;
-        const std::vector<int> layers = DepthLayers(view, shape);
+        const std::vector<int> layers = DepthLayers(view, s);
         const std::vector<int> order = view.colorByAxis ? AxesLongestFirst(view, s) : std::vector<int>{};
         for (int layer = 0; layer < layerCount; ++layer) {
             for (int pass = 0; pass < passes; ++pass) {
@@ -387,13 +404,16 @@ TEST(DrawScene, ColouredByAxisTheNearerEdgeIsOnTop) {
 // From ten dimensions up the figure is dense; drawn by depth, every axis
 // still shows: no colour covers more than a quarter of the lit pixels and
 // all but two cover at least 1 % each. (The turned figure: an unturned one
-// is a square with every other axis seen end on.)
+// is a square with every other axis seen end on.) In the last two poses a
+// few axes are much longer than the rest: one spans the gap between the
+// figure's two halves, or three are long.
 TEST(DrawScene, ColouredByAxisEveryAxisShows) {
     const struct {
         int n;
         unsigned seed;
         int steps;
-    } cases[] = {{10, 1, 60}, {10, 4, 500}, {12, 2, 60}, {12, 3, 500}, {14, 2, 60}, {14, 5, 60}, {14, 7, 500}};
+    } cases[] = {{10, 1, 60}, {10, 4, 500}, {12, 2, 60}, {12, 3, 500}, {14, 2, 60},
+                 {14, 5, 60}, {14, 7, 500}, {10, 6, 60}, {10, 20, 300}};
     for (const auto& c : cases) {
         DrawnView view;
         view.colorByAxis = true;
