@@ -278,12 +278,12 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
     // lengths by axis number, each axis's edges in their stored order. Long
     // edges cover much of the picture and would hide the short ones' colours
     // if they were painted over them. For the same reason the edges of an
-    // axis at least twice as long as the median axis go floor(length /
-    // (2 x median length)) layers deeper (no deeper than layer 0). That is
-    // layers x n pens in all, few
-    // enough for each pen's strokes to be batched, while near edges cover
-    // deep ones whatever their axis and the colours interleave as the figure
-    // turns. Without a third coordinate there is one layer.
+    // axis at least twice as long as the median axis (for an even n the
+    // longer of the middle two) go floor(length / (2 x median length))
+    // layers deeper, no deeper than layer 0. That is layers x n pens in all,
+    // few enough for each pen's strokes to be batched, while near edges
+    // cover deep ones whatever their axis and the colours interleave as the
+    // figure turns. Without a third coordinate there is one layer.
     const Shape& shape = shapes[slot];
     const EdgesByAxis& byAxis = SortEdgesByAxis(slot);
     EdgesByDepth& sorted = byDepth_;
