@@ -144,38 +144,12 @@ void StrokeBand::draw(const Stroke& s, FirstCursor* only, FirstCursor* skip) {
     spendWork(stamp->count);
 }
 
-// The common case of a band that leaves nothing out, kept short: a stroke
-// whose stamp is built and lies inside the band is queued at once;
-// anything else goes the general way.
-void StrokeBand::drawWhole(int x0, int y0, int x1, int y1, uint32_t index) {
-    ++stats_.kept;
-    const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
-    const StrokeStampCache::Stamp* stamp =
-        StrokeStampCache::fits(dx, dy, width_) ? stamps_.lookup(int(dx), int(dy), width_, x0 & 7, y0 & 7) : nullptr;
-    const int bx = x0 >> 3, by = y0 >> 3;
-    if (!stamp || bx + stamp->minTx < 0 || bx + stamp->maxTx >= mask_.tilesPerRow() || by + stamp->minTy < tileRowBegin_
-        || by + stamp->maxTy >= tileRowEnd_) {
-        draw(Stroke{x0, y0, x1, y1, index}, nullptr, nullptr);
-        return;
-    }
-    const uint32_t first = stamp->first, count = stamp->padded;
-    __builtin_prefetch(stamps_.bits() + first);
-    __builtin_prefetch(stamps_.bits() + first + count - 1);
-    __builtin_prefetch(stamps_.offsets() + first);
-    applyPending();
-    pending_ = {mask_.tiles() + static_cast<ptrdiff_t>(by) * mask_.tilesPerRow() + bx, first, count, 0};
-    mask_.touch(bx + stamp->minTx, by + stamp->minTy, bx + stamp->maxTx, by + stamp->maxTy);
-}
-
 void StrokeBand::applyPending() {
     if (!pending_.count) return;
     const uint64_t* bits = stamps_.bits() + pending_.first;
     const int32_t* offsets = stamps_.offsets() + pending_.first;
     if (!cull_) {
-        for (uint32_t k = 0; k < pending_.count; k += StrokeStampCache::kGroup)
-            for (int j = 0; j < StrokeStampCache::kGroup; ++j)
-                pending_.base[offsets[k + j]] |= bits[k + j];
-        pending_.count = 0;
+        applyPendingWhole();
         return;
     }
     int fresh = 0, all = 0;

@@ -58,8 +58,30 @@ public:
     void begin(const PixelView& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal, bool cull,
                uint64_t* under = nullptr);
     void draw(const Stroke* strokes, std::size_t count);
-    // Draws one stroke whole at once; for a band that leaves nothing out.
-    void drawWhole(int x0, int y0, int x1, int y1, uint32_t index);
+    // Draws one stroke whole at once; for a band that leaves nothing out. A
+    // stroke whose stamp is built and lies inside the band is queued at
+    // once; anything else goes the general way. Inline, with what it calls
+    // for every stroke: at the starting size it runs for every edge of the
+    // figure, and calls and the registers they save were much of its cost.
+    void drawWhole(int x0, int y0, int x1, int y1, uint32_t index) {
+        ++stats_.kept;
+        const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
+        const StrokeStampCache::Stamp* stamp =
+            StrokeStampCache::fits(dx, dy, width_) ? stamps_.lookup(int(dx), int(dy), width_, x0 & 7, y0 & 7) : nullptr;
+        const int bx = x0 >> 3, by = y0 >> 3;
+        if (!stamp || bx + stamp->minTx < 0 || bx + stamp->maxTx >= mask_.tilesPerRow()
+            || by + stamp->minTy < tileRowBegin_ || by + stamp->maxTy >= tileRowEnd_) {
+            draw(Stroke{x0, y0, x1, y1, index}, nullptr, nullptr);
+            return;
+        }
+        const uint32_t first = stamp->first, count = stamp->padded;
+        __builtin_prefetch(stamps_.bits() + first);
+        __builtin_prefetch(stamps_.bits() + first + count - 1);
+        __builtin_prefetch(stamps_.offsets() + first);
+        applyPendingWhole();
+        pending_ = {mask_.tiles() + static_cast<ptrdiff_t>(by) * mask_.tilesPerRow() + bx, first, count, 0};
+        mask_.touch(bx + stamp->minTx, by + stamp->minTy, bx + stamp->maxTx, by + stamp->maxTy);
+    }
     // Keeps the record for `ordinal`, paints the union into the band and
     // returns the painted area.
     PixelRect finish(int ordinal);
@@ -126,6 +148,16 @@ private:
     bool stripClear(const PieceBox& box, int64_t top, int64_t bottom) const;
     void addClippedStamp(const StrokeStampCache::Stamp& stamp, const Stroke& s);
     void applyPending();
+    // applyPending() for a band that leaves nothing out: no record to keep.
+    void applyPendingWhole() {
+        if (!pending_.count) return;
+        const uint64_t* bits = stamps_.bits() + pending_.first;
+        const int32_t* offsets = stamps_.offsets() + pending_.first;
+        for (uint32_t k = 0; k < pending_.count; k += StrokeStampCache::kGroup)
+            for (int j = 0; j < StrokeStampCache::kGroup; ++j)
+                pending_.base[offsets[k + j]] |= bits[k + j];
+        pending_.count = 0;
+    }
     void spendWork(int64_t amount);
     void buildTable();
     // Records a piece for the next picture when `fresh` of its `all` rows

@@ -29,19 +29,8 @@ void StrokeBatch::begin(const PixelView& surface, int width, uint32_t pixel, uin
     bandSeconds_[0] = bandSeconds_[1] = 0;
 }
 
-void StrokeBatch::add(int x0, int y0, int x1, int y1) {
-    VEXA_CHECK(active_);
-    const uint32_t index = count_;
-    if (count_ < UINT32_MAX) ++count_;
-    // A stroke whose box, widened by its pen, misses the surface lights nothing.
-    if (std::max(x0, x1) < -reach_ || std::min(x0, x1) > surface_.width + reach_ || std::max(y0, y1) < -reach_
-        || std::min(y0, y1) > surface_.height + reach_)
-        return;
-    if (direct_) {
-        bands_[0].drawWhole(x0, y0, x1, y1, index);
-        return;
-    }
-    kept_.push_back({x0, y0, x1, y1, index});
+void StrokeBatch::keep(const StrokeBand::Stroke& stroke) {
+    kept_.push_back(stroke);
     if (kept_.size() == kDecideAt && !started_) startBands();
     if (kept_.size() == kMaxKept) drawKept();
 }

@@ -11,6 +11,7 @@
 // strokes are drawn whole on one thread: leaving one out costs about as
 // much as drawing it, and two threads would each build the same stamps.
 // The pixels never depend on any of this.
+#include "Check.h"
 #include "DrawingWorker.h"
 #include "StrokeBand.h"
 
@@ -29,7 +30,21 @@ public:
     // With `under` (one word per 8 x 8 tile of the surface, in rows), only
     // pixels whose bit is clear there are painted, and their bits are set.
     void begin(const PixelView& surface, int width, uint32_t pixel, uint64_t* under = nullptr);
-    void add(int x0, int y0, int x1, int y1);
+    // Inline, as it runs for every line drawn.
+    void add(int x0, int y0, int x1, int y1) {
+        VEXA_CHECK(active_);
+        const uint32_t index = count_;
+        if (count_ < UINT32_MAX) ++count_;
+        // A stroke whose box, widened by its pen, misses the surface lights nothing.
+        if (std::max(x0, x1) < -reach_ || std::min(x0, x1) > surface_.width + reach_ || std::max(y0, y1) < -reach_
+            || std::min(y0, y1) > surface_.height + reach_)
+            return;
+        if (direct_) {
+            bands_[0].drawWhole(x0, y0, x1, y1, index);
+            return;
+        }
+        keep({x0, y0, x1, y1, index});
+    }
     // Paints everything added since begin() and returns the touched area.
     PixelRect flush();
     bool active() const { return active_; }
@@ -38,6 +53,7 @@ public:
     StrokeBand::Stats stats() const { return stats_; }
 
 private:
+    void keep(const StrokeBand::Stroke& stroke);
     void drawKept();
     void startBands();
 
