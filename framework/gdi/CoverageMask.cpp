@@ -94,21 +94,23 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t
     resetBounds(minX, minY, maxX, maxY);
     const int ty0 = std::max(dirtyY0_, 0), ty1 = std::min(dirtyY1_, tileRows_ - 1);
     const int tx0 = std::max(dirtyX0_, 0), tx1 = std::min(dirtyX1_, tilesPerRow_ - 1);
+    // Only the last column of tiles can reach past the surface's right
+    // edge: it is done after the others, so that they need no test.
+    const int lastColumn = tilesPerRow_ - 1;
+    const int txEnd = std::min(tx1, lastColumn - 1);
     for (int ty = ty0; ty <= ty1; ++ty) {
-        uint64_t* row = tiles_.data() + static_cast<size_t>(ty) * tilesPerRow_;
+        const size_t rowStart = static_cast<size_t>(ty) * tilesPerRow_;
+        uint64_t* row = tiles_.data() + rowStart;
+        uint64_t* underRow = under ? under + rowStart : nullptr;
         const uint64_t rowKeep = ty == tileRows_ - 1 ? lastRowKeep_ : ~uint64_t(0);
-        for (int tx = tx0; tx <= tx1; ++tx) {
-            uint64_t bits = row[tx];
-            if (!bits) continue;
+        const auto paintTile = [&](int tx, uint64_t keep) {
+            uint64_t bits = row[tx] & keep;
             row[tx] = 0;
-            bits &= rowKeep;
-            if (tx == tilesPerRow_ - 1) bits &= lastColumnKeep_;
-            if (under) {
-                uint64_t& painted = under[static_cast<size_t>(ty) * tilesPerRow_ + tx];
-                bits &= ~painted;
-                painted |= bits;
+            if (underRow) {
+                bits &= ~underRow[tx];
+                underRow[tx] |= bits;
             }
-            if (!bits) continue;
+            if (!bits) return;
             uint64_t columns = bits;
             columns |= columns >> 32;
             columns |= columns >> 16;
@@ -119,7 +121,10 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t
             minY = std::min(minY, ty * 8 + std::countr_zero(bits) / 8);
             maxY = std::max(maxY, ty * 8 + (63 - std::countl_zero(bits)) / 8);
             g_writeTile(&surface.at(tx * 8, ty * 8), surface.stride, bits, pixel);
-        }
+        };
+        for (int tx = tx0; tx <= txEnd; ++tx)
+            if (row[tx]) paintTile(tx, rowKeep);
+        if (tx1 == lastColumn && row[lastColumn]) paintTile(lastColumn, rowKeep & lastColumnKeep_);
     }
     resetBounds(dirtyX0_, dirtyY0_, dirtyX1_, dirtyY1_);
     if (minX > maxX) return {};
