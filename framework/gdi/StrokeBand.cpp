@@ -145,13 +145,13 @@ void StrokeBand::draw(const Stroke& s, FirstCursor* only, FirstCursor* skip) {
 }
 
 void StrokeBand::applyPending() {
-    if (!pending_.count) return;
-    const uint64_t* bits = stamps_.bits() + pending_.first;
-    const int32_t* offsets = stamps_.offsets() + pending_.first;
     if (!cull_) {
         applyPendingWhole();
         return;
     }
+    if (!pending_.count) return;
+    const uint64_t* bits = stamps_.bits() + pending_.first;
+    const int32_t* offsets = stamps_.offsets() + pending_.first;
     int fresh = 0, all = 0;
     for (uint32_t k = 0; k < pending_.count; k += StrokeStampCache::kGroup)
         for (int j = 0; j < StrokeStampCache::kGroup; ++j) {
