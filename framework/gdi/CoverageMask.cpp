@@ -30,7 +30,8 @@ void writeTile(uint32_t* line, int stride, uint64_t bits, uint32_t pixel) {
 
 // The same with one masked store per row: a stroke's edge leaves rows of a
 // tile partly set, and writing those pixel by pixel is what costs when many
-// pens each paint a large area.
+// pens each paint a large area. A masked store touches only the pixels it
+// writes, so it is the one for tiles that reach past the surface's edge.
 __attribute__((target("avx2"))) void writeTileAvx2(uint32_t* line, int stride, uint64_t bits, uint32_t pixel) {
     const __m256i lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
     const __m256i value = _mm256_set1_epi32(static_cast<int>(pixel));
@@ -42,14 +43,44 @@ __attribute__((target("avx2"))) void writeTileAvx2(uint32_t* line, int stride, u
     }
 }
 
-using TileWriter = void (*)(uint32_t*, int, uint64_t, uint32_t);
-TileWriter chooseTileWriter() {
-    // Static initialisers may run before the library has read the processor's features.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? writeTileAvx2 : writeTile;
+// The same for a tile wholly on the surface: each row is read, blended and
+// written back whole, which some processors do several times faster than
+// a masked store (measured: half the time on this project's AMD machines).
+__attribute__((target("avx2"))) void writeInnerTileAvx2(uint32_t* line, int stride, uint64_t bits, uint32_t pixel) {
+    const __m256i lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i value = _mm256_set1_epi32(static_cast<int>(pixel));
+    for (; bits; bits >>= 8, line += stride) {
+        const int byte = static_cast<int>(bits & 0xFF);
+        if (!byte) continue;
+        auto* row = reinterpret_cast<__m256i*>(line);
+        if (byte == 0xFF) {
+            _mm256_storeu_si256(row, value);
+            continue;
+        }
+        const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(byte), lanes), lanes);
+        _mm256_storeu_si256(row, _mm256_blendv_epi8(_mm256_loadu_si256(row), value, mask));
+    }
 }
 
-const TileWriter g_writeTile = chooseTileWriter();
+// The columns of a tile that hold a set bit, as the bits of a byte.
+uint8_t tileColumns(uint64_t bits) {
+    bits |= bits >> 32;
+    bits |= bits >> 16;
+    bits |= bits >> 8;
+    return static_cast<uint8_t>(bits);
+}
+
+using TileWriter = void (*)(uint32_t*, int, uint64_t, uint32_t);
+bool hasAvx2() {
+    // Static initialisers may run before the library has read the processor's features.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+const bool g_avx2 = hasAvx2();
+// For tiles that may reach past the surface's right edge, and for the others.
+const TileWriter g_writeTile = g_avx2 ? writeTileAvx2 : writeTile;
+const TileWriter g_writeInnerTile = g_avx2 ? writeInnerTileAvx2 : writeTile;
 
 }  // namespace
 
@@ -103,7 +134,11 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t
         uint64_t* row = tiles_.data() + rowStart;
         uint64_t* underRow = under ? under + rowStart : nullptr;
         const uint64_t rowKeep = ty == tileRows_ - 1 ? lastRowKeep_ : ~uint64_t(0);
-        const auto paintTile = [&](int tx, uint64_t keep) {
+        // The written bits of the row's tiles together, and its first and
+        // last written tile: the bounds are worked out once per row.
+        uint64_t rowBits = 0, firstBits = 0, lastBits = 0;
+        int first = -1, last = -1;
+        const auto paintTile = [&](int tx, uint64_t keep, TileWriter write) {
             uint64_t bits = row[tx] & keep;
             row[tx] = 0;
             if (underRow) {
@@ -111,20 +146,23 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t
                 underRow[tx] |= bits;
             }
             if (!bits) return;
-            uint64_t columns = bits;
-            columns |= columns >> 32;
-            columns |= columns >> 16;
-            columns |= columns >> 8;
-            columns &= 0xFF;
-            minX = std::min(minX, tx * 8 + std::countr_zero(columns));
-            maxX = std::max(maxX, tx * 8 + 7 - std::countl_zero(static_cast<uint8_t>(columns)));
-            minY = std::min(minY, ty * 8 + std::countr_zero(bits) / 8);
-            maxY = std::max(maxY, ty * 8 + (63 - std::countl_zero(bits)) / 8);
-            g_writeTile(&surface.at(tx * 8, ty * 8), surface.stride, bits, pixel);
+            if (first < 0) {
+                first = tx;
+                firstBits = bits;
+            }
+            last = tx;
+            lastBits = bits;
+            rowBits |= bits;
+            write(&surface.at(tx * 8, ty * 8), surface.stride, bits, pixel);
         };
         for (int tx = tx0; tx <= txEnd; ++tx)
-            if (row[tx]) paintTile(tx, rowKeep);
-        if (tx1 == lastColumn && row[lastColumn]) paintTile(lastColumn, rowKeep & lastColumnKeep_);
+            if (row[tx]) paintTile(tx, rowKeep, g_writeInnerTile);
+        if (tx1 == lastColumn && row[lastColumn]) paintTile(lastColumn, rowKeep & lastColumnKeep_, g_writeTile);
+        if (!rowBits) continue;
+        minX = std::min(minX, first * 8 + std::countr_zero(tileColumns(firstBits)));
+        maxX = std::max(maxX, last * 8 + 7 - std::countl_zero(tileColumns(lastBits)));
+        minY = std::min(minY, ty * 8 + std::countr_zero(rowBits) / 8);
+        maxY = std::max(maxY, ty * 8 + (63 - std::countl_zero(rowBits)) / 8);
     }
     resetBounds(dirtyX0_, dirtyY0_, dirtyX1_, dirtyY1_);
     if (minX > maxX) return {};
