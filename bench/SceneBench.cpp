@@ -1,5 +1,6 @@
 // The scene's work per step, each beside the straightforward version:
 // building the cube, one rotation step, one DrawScene and a whole tick.
+#include "EdgeLayers.h"
 #include "vexaView.h"
 
 #include "gdi/DeviceContext.h"
@@ -10,6 +11,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -230,6 +233,36 @@ void BM_TickColoredByAxis(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TickColoredByAxis)->Apply(Dimensions);
+
+// The depth layer of every edge of the cube, as the coloured tick finds
+// them (the edges grouped by axis, each axis's in their stored order),
+// several edges at a time and one at a time (the yardstick).
+template <bool kOneByOne>
+void EdgeLayersOfCube(benchmark::State& state) {
+    PosedView view(static_cast<int>(state.range(0)));
+    const int n = view.dimension;
+    const Shape& cube = view.shapes[0];
+    std::vector<double> depths(static_cast<size_t>(cube.vertexCount));
+    for (size_t v = 0; v < depths.size(); ++v)
+        depths[v] = cube.vertices[v * static_cast<size_t>(n) + 2];
+    const double deepest = *std::max_element(depths.begin(), depths.end());
+    const double nearest = *std::min_element(depths.begin(), depths.end());
+    const double scale = CVexaView::kDepthLayers / (deepest - nearest);
+    std::vector<EdgeLayers::Edge> edges;
+    for (int k = 0; k < n; ++k)
+        for (const auto& [a, b] : cube.edges)
+            if (std::countr_zero(static_cast<uint32_t>(a ^ b)) == k) edges.emplace_back(a, b);
+    std::vector<uint8_t> layers(edges.size());
+    for (auto _ : state) {
+        (kOneByOne ? EdgeLayers::AssignOneByOne : EdgeLayers::Assign)(
+            edges.data(), edges.size(), depths.data(), deepest, scale, CVexaView::kDepthLayers - 1, 0, layers.data());
+        benchmark::DoNotOptimize(layers.data());
+    }
+}
+void BM_EdgeLayers(benchmark::State& state) { EdgeLayersOfCube<false>(state); }
+void BM_EdgeLayersOneByOne(benchmark::State& state) { EdgeLayersOfCube<true>(state); }
+BENCHMARK(BM_EdgeLayers)->Arg(14)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdgeLayersOneByOne)->Arg(14)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

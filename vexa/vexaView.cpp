@@ -1,6 +1,7 @@
 #include "vexaView.h"
 
 #include "AxisPalette.h"
+#include "EdgeLayers.h"
 #include "PlaneRotation.h"
 #include "core/CWinApp.h"
 #include "core/FrameStats.h"
@@ -260,7 +261,7 @@ const CVexaView::EdgesByAxis& CVexaView::SortEdgesByAxis(int slot) {
     return sorted;
 }
 
-const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
+const CVexaView::EdgesByDepth& CVexaView::LayerEdgesByDepth(int slot) {
     // The painter's order, coarsely. The third coordinate is the depth (x0
     // runs right and x1 down the screen, so x2 grows away from the viewer).
     // The shape's depth range, from its deepest vertex to its nearest, is
@@ -289,8 +290,7 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
     EdgesByDepth& sorted = byDepth_;
     const int n = dimension;
     const int layers = n >= 3 ? kDepthLayers : 1;
-    const std::size_t groups = static_cast<std::size_t>(layers) * n;
-    static_assert(kDepthLayers * kMaxDimension <= 65536, "a group number fits 16 bits");
+    static_assert(kDepthLayers <= 256, "a layer number fits 8 bits");
 
     double deepest = -std::numeric_limits<double>::infinity();
     double nearest = std::numeric_limits<double>::infinity();
@@ -308,7 +308,6 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
     const double range = deepest - nearest;
     const double scale = range > 0 && std::isfinite(range) ? layers / range : 0.0;
 
-    // A counting sort by group, layer x n + place of the axis in its layer.
     // An axis's edges are all one vector in the picture; its length is
     // taken from its first edge (0 when it has none or is not a number).
     double length2[kMaxDimension] = {};
@@ -322,7 +321,7 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
         length2[k] = dx * dx + dy * dy;
         if (!(length2[k] >= 0)) length2[k] = 0;
     }
-    int longestFirst[kMaxDimension] = {};
+    int* const longestFirst = sorted.longestFirst;
     for (int k = 0; k < n; ++k)
         longestFirst[k] = k;
     // An insertion sort keeps equal lengths in axis order and, unlike
@@ -343,51 +342,22 @@ const CVexaView::EdgesByDepth& CVexaView::SortEdgesByDepth(int slot) {
             deeper[k] = times >= 1 ? (times < layers ? static_cast<int>(times) : layers) : 0;
         }
     }
-    uint16_t groupOf[kDepthLayers][kMaxDimension];
-    sorted.axisOf.resize(groups);
-    for (int l = 0; l < layers; ++l)
-        for (int place = 0; place < n; ++place) {
-            const int k = longestFirst[place];
-            groupOf[l][k] = static_cast<uint16_t>(l * n + place);
-            sorted.axisOf[groupOf[l][k]] = static_cast<uint8_t>(k);
-        }
-    const double lastLayer = layers - 1;
-    const std::size_t count = byAxis.edges.size();
-    sorted.groups.resize(count);
-    sorted.starts.assign(groups + 1, 0);
+    sorted.layers = layers;
+    sorted.layerOf.assign(byAxis.edges.size(), 0);
+    if (!(scale > 0)) return sorted;
     for (int k = 0; k < n; ++k) {
         const auto first = static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k)]);
         const auto last = static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k) + 1]);
-        for (std::size_t i = first; i < last; ++i) {
-            int layer = 0;
-            if (scale > 0) {
-                const auto& [a, b] = byAxis.edges[i];
-                const double depth =
-                    (sorted.depths[static_cast<std::size_t>(a)] + sorted.depths[static_cast<std::size_t>(b)]) / 2;
-                // Written so that it compiles to a min and a max: a t that
-                // is not a number fails the first test and becomes 0.
-                double t = (deepest - depth) * scale;
-                t = t > 0 ? t : 0.0;
-                t = t < lastLayer ? t : lastLayer;
-                layer = std::max(static_cast<int>(t) - deeper[k], 0);
-            }
-            const uint16_t group = groupOf[layer][k];
-            sorted.groups[i] = group;
-            ++sorted.starts[group + 1u];
-        }
+        EdgeLayers::Assign(byAxis.edges.data() + first, last - first, sorted.depths.data(), deepest, scale, layers - 1,
+                           deeper[k], sorted.layerOf.data() + first);
     }
-    for (std::size_t g = 0; g < groups; ++g)
-        sorted.starts[g + 1] += sorted.starts[g];
-    sorted.next.assign(sorted.starts.begin(), sorted.starts.end() - 1);
-    sorted.edges.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-        sorted.edges[static_cast<std::size_t>(sorted.next[sorted.groups[i]]++)] = byAxis.edges[i];
     return sorted;
 }
 
 void CVexaView::DrawShapeByAxis(HDC hdc, int slot) {
     const Shape& shape = shapes[slot];
-    const EdgesByDepth& sorted = SortEdgesByDepth(slot);
+    const EdgesByAxis& byAxis = SortEdgesByAxis(slot);
+    const EdgesByDepth& layered = LayerEdgesByDepth(slot);
     const int n = dimension;
     // One pen per axis, selected for each layer's run of that axis's edges,
     // so that the edges of one colour in one layer are painted together.
@@ -396,23 +366,29 @@ void CVexaView::DrawShapeByAxis(HDC hdc, int slot) {
         pens[k] = CreatePen(PS_SOLID, shape.penWidth, AxisPalette::Color(k));
     HGDIOBJ previous{};
     bool selected = false;
-    // The groups go nearest first, each painted under those before it: the
-    // picture of painting them deepest first, with each pixel written once.
+    // The layers go nearest first, and in each the axes shortest first,
+    // each run painted under those before it: the picture of painting them
+    // the other way round, with each pixel written once.
     const BOOL wasUnder = SetPaintUnder(hdc, TRUE);
-    const int groups = static_cast<int>(sorted.starts.size()) - 1;
-    for (int g = groups - 1; g >= 0; --g) {
-        const int32_t first = sorted.starts[static_cast<std::size_t>(g)];
-        const int32_t last = sorted.starts[static_cast<std::size_t>(g) + 1];
-        if (first == last) continue;
-        const HGDIOBJ was = SelectObject(hdc, pens[sorted.axisOf[static_cast<std::size_t>(g)]]);
-        if (!selected) previous = was;
-        selected = true;
-        for (int32_t i = first; i < last; ++i) {
-            const auto& [ia, ib] = sorted.edges[static_cast<std::size_t>(i)];
-            const CPoint a = projected_[static_cast<std::size_t>(ia)];
-            const CPoint b = projected_[static_cast<std::size_t>(ib)];
-            MoveToEx(hdc, a.x, a.y, nullptr);
-            LineTo(hdc, b.x, b.y);
+    for (int layer = layered.layers - 1; layer >= 0; --layer) {
+        for (int place = n - 1; place >= 0; --place) {
+            const int k = layered.longestFirst[place];
+            const auto first = static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k)]);
+            const auto last = static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k) + 1]);
+            bool penIn = false;
+            EdgeLayers::ForEach(layered.layerOf.data() + first, last - first, static_cast<uint8_t>(layer),
+                                [&](std::size_t i) {
+                                    if (!penIn) {
+                                        const HGDIOBJ was = SelectObject(hdc, pens[k]);
+                                        if (!selected) previous = was;
+                                        selected = penIn = true;
+                                    }
+                                    const auto& [ia, ib] = byAxis.edges[first + i];
+                                    const CPoint a = projected_[static_cast<std::size_t>(ia)];
+                                    const CPoint b = projected_[static_cast<std::size_t>(ib)];
+                                    MoveToEx(hdc, a.x, a.y, nullptr);
+                                    LineTo(hdc, b.x, b.y);
+                                });
         }
     }
     SetPaintUnder(hdc, wasUnder);

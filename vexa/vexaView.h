@@ -80,7 +80,7 @@ public:
     // a layer axis by axis, the axis with the longest edges in the picture
     // first; an axis whose edges are at least twice as long as the median
     // axis's is drawn a layer deeper for each time twice (see
-    // SortEdgesByDepth). So near edges cover deep ones whatever their axis,
+    // LayerEdgesByDepth). So near edges cover deep ones whatever their axis,
     // and long edges do not hide short ones. With two dimensions there is no
     // depth: one layer. The cube is still drawn before the axes.
     bool colorByAxis = false;
@@ -129,17 +129,15 @@ private:
         std::vector<int32_t> starts;                     // dimension + 1 offsets into edges
     };
     const EdgesByAxis& SortEdgesByAxis(int slot);
-    // The edges of a shape in the order they are painted when coloured by
-    // axis, grouped by depth layer and axis; made afresh for every picture.
+    // What the painter's order by depth needs of a shape, made afresh for
+    // every picture: each edge's depth layer and the axes' order in a layer.
     struct EdgesByDepth {
-        std::vector<std::pair<int32_t, int32_t>> edges;  // group 0's edges, then group 1's, ...
-        std::vector<int32_t> starts;                     // layers x dimension + 1 offsets into edges
-        std::vector<uint16_t> groups;                    // per edge of EdgesByAxis: its group, in paint order
-        std::vector<int32_t> next;                       // where each group's next edge goes
-        std::vector<double> depths;                      // per vertex: its third coordinate
-        std::vector<uint8_t> axisOf;                     // per group: its axis
+        int layers = 1;
+        int longestFirst[kMaxDimension] = {};  // the axes, longest edges in the picture first
+        std::vector<uint8_t> layerOf;          // per edge of EdgesByAxis: its layer, 0 the deepest
+        std::vector<double> depths;            // per vertex: its third coordinate
     };
-    const EdgesByDepth& SortEdgesByDepth(int slot);
+    const EdgesByDepth& LayerEdgesByDepth(int slot);
     void DrawShapeByAxis(HDC hdc, int slot);
 
     std::mt19937 random_;

@@ -62,15 +62,21 @@ private:
     static constexpr std::size_t kMaxKept = std::size_t(1) << 18;
     // How the batch is drawn is decided once this many strokes are kept (or
     // at flush()); a batch drawn whole on one thread is then drawn as its
-    // strokes come, while they are still in the cache.
-    static constexpr std::size_t kDecideAt = 1024;
+    // strokes come, while they are still in the cache. Few, so that the
+    // many small batches of a picture painted in many colours are not each
+    // copied aside first; how many strokes the batch will have is taken
+    // from the batch of its number in the previous picture.
+    static constexpr std::size_t kDecideAt = 64;
     // Strokes this long (their longer side, on average) are long ones.
     static constexpr int64_t kLongFrom = 100;
     // Batches with less length of long strokes in all, or shorter surfaces,
     // are not worth a second thread.
     static constexpr double kSplitFrom = 4e6;
     static constexpr int kSplitHeightFrom = 256;
-    static constexpr int kSplits = 32;  // batches whose split is remembered
+    // Batches whose size and split are remembered: as many as a picture
+    // coloured by axis paints (one per axis in each of 8 depth layers, for
+    // the cube and for the axes).
+    static constexpr int kSplits = 256;
     // Strokes are left out only where they would cover the surface this
     // many times over.
     static constexpr double kCullFrom = 4;
