@@ -111,6 +111,17 @@ void CoverageMask::clearDirty() {
     }
 }
 
+void CoverageMask::cover(const uint64_t* tiles, int ty0, int ty1) {
+    ty0 = std::max(ty0, 0);
+    ty1 = std::min(ty1, tileRows_);
+    if (ty0 >= ty1 || tilesPerRow_ == 0) return;
+    const std::size_t first = static_cast<std::size_t>(ty0) * tilesPerRow_;
+    const std::size_t last = static_cast<std::size_t>(ty1) * tilesPerRow_;
+    for (std::size_t i = first; i < last; ++i)
+        tiles_[i] |= tiles[i];
+    touch(0, ty0, tilesPerRow_ - 1, ty1 - 1);
+}
+
 bool CoverageMask::allSet(std::size_t& cursor) const {
     for (; cursor < tiles_.size(); ++cursor) {
         const int tx = static_cast<int>(cursor % static_cast<std::size_t>(tilesPerRow_));

@@ -27,6 +27,11 @@ public:
         if (ty1 > dirtyY1_) dirtyY1_ = ty1;
     }
 
+    // Sets every bit set in `tiles` (laid out as this mask's) in tile rows
+    // ty0 .. ty1 - 1, as if drawn: work on pixels set there is then seen as
+    // covered. paint() with the same tiles as `under` writes none of them.
+    void cover(const uint64_t* tiles, int ty0, int ty1);
+
     // Area paint() will visit, in tiles, inclusive; empty when x0 > x1.
     int dirtyX0() const { return dirtyX0_; }
     int dirtyY0() const { return dirtyY0_; }

@@ -32,6 +32,9 @@ void StrokeBand::begin(const PixelView& surface, int width, uint32_t pixel, int 
     testStrips_ = ordinal >= kRecordedBatches || !stripsIdle_[ordinal];
     stripsTested_ = stripsClear_ = stripsUntested_ = 0;
     mask_.reset(surface_.width, surface_.height);
+    // Pixels already painted by the pens before are as good as covered:
+    // strokes that would only light those are left out too.
+    if (cull_ && under_) mask_.cover(under_, tileRowBegin_, tileRowEnd_);
     stamps_.setLayout(mask_.tilesPerRow());
     full_.setArea(clip_, mask_.tilesPerRow());
     work_ = 0;

@@ -53,7 +53,10 @@ void StrokeBatch::startBands() {
         std::max<double>(kept_.size(), lastCounts_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))]);
     const double area = std::max(double(surface_.width) * surface_.height, 1.0);
     const bool longStrokes = length >= kLongFrom;
-    const bool cull = longStrokes && count * double(length + width_) * width_ >= kCullFrom * area;
+    // Painting under what is there, pixels painted before count as covered
+    // too (StrokeBand::begin), so leaving out pays from less ink on.
+    const double ink = count * double(length + width_) * width_;
+    const bool cull = longStrokes && ink >= (under_ ? kCullUnderFrom : kCullFrom) * area;
     split_ = longStrokes && count * double(length) >= kSplitFrom && surface_.height >= kSplitHeightFrom;
     if (!split_) {
         bands_[0].begin(surface_, width_, pixel_, 0, surface_.height, ordinal_, cull, under_);

@@ -80,6 +80,12 @@ private:
     // Strokes are left out only where they would cover the surface this
     // many times over.
     static constexpr double kCullFrom = 4;
+    // The same for a batch painted under what is there: measured on a
+    // 14-cube coloured by axis (8 x 14 batches), leaving out from a quarter
+    // of the surface on took the pictures enlarged 5 to 11 times (Z pressed
+    // 4 to 6 times) from 150 ms to about 40, and cost nothing at the other
+    // sizes; from half on, those enlarged 11 times still took 60 ms.
+    static constexpr double kCullUnderFrom = 0.25;
 
     PixelView surface_{};
     int width_ = 1;

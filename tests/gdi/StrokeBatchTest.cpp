@@ -175,6 +175,47 @@ TEST(StrokeBatch, MovingFiguresMatchDrawingEachStroke) {
     }
 }
 
+// Painting under what is there, as a picture coloured by axis paints its
+// pens nearest first: the second pen lands only where the first did not,
+// and its strokes that would only light pixels the first pen painted are
+// left out, though they cover the surface far less than the many times
+// over it takes to leave out strokes otherwise.
+TEST(StrokeBatch, PaintingUnderLeavesWhatIsThereAndLeavesOutHiddenStrokes) {
+    const int w = 300, h = 280;
+    constexpr uint32_t kNear = 0x0000FF00, kDeep = 0x000000FF;
+    // The near pen covers the left half with wide strokes; the deep pen's
+    // long strokes lie all over the surface, many of them in that half.
+    std::vector<Segment> nearStrokes;
+    for (int y = 0; y < h; y += 30)
+        nearStrokes.push_back({0, y, w / 2, y});
+    const std::vector<Segment> deepStrokes = StrokesAround(29, 300, 0, w, 200);
+    for (int picture = 0; picture < 3; ++picture) {
+        Canvas expected(w, h), drawn(w, h), deep(w, h);
+        for (const Segment& s : nearStrokes)
+            DrawWideLine(expected.surface(), s.x0, s.y0, s.x1, s.y1, 40, kNear);
+        for (const Segment& s : deepStrokes)
+            DrawWideLine(deep.surface(), s.x0, s.y0, s.x1, s.y1, 3, kDeep);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (expected.at(x, y) == kPaper) expected.at(x, y) = deep.at(x, y);
+
+        std::vector<uint64_t> under(static_cast<size_t>((w + 7) / 8) * ((h + 7) / 8), 0);
+        StrokeBatch batch;
+        batch.newPicture();
+        batch.begin(drawn.surface(), 40, kNear, under.data());
+        for (const Segment& s : nearStrokes)
+            batch.add(s.x0, s.y0, s.x1, s.y1);
+        batch.flush();
+        batch.begin(drawn.surface(), 3, kDeep, under.data());
+        for (const Segment& s : deepStrokes)
+            batch.add(s.x0, s.y0, s.x1, s.y1);
+        batch.flush();
+        ASSERT_TRUE(drawn.guardIntact());
+        ASSERT_TRUE(drawn.memory == expected.memory) << "picture " << picture;
+        EXPECT_GT(batch.stats().skipped, 0u) << "picture " << picture;
+    }
+}
+
 // More strokes than a batch keeps at once are drawn in several rounds.
 TEST(StrokeBatch, MoreStrokesThanKeptAtOnce) {
     const std::vector<Segment> strokes = StrokesAround(5, 300000, -4, 68, 6);

@@ -329,9 +329,9 @@ TEST(DrawScene, EnlargedAndCutScenesMatchThePlainDrawingPixelForPixel) {
         int n, presses, width, height;
         bool byAxis;
     } cases[] = {
-        {14, 0, 700, 450, false},  {14, 2, 1400, 1000, false}, {14, 4, 1400, 1000, false},
-        {14, 6, 700, 450, false},  {12, 8, 1400, 1000, false}, {14, 12, 1400, 1000, false},
-        {10, 4, 1400, 1000, true}, {10, 9, 700, 450, true},    {12, 0, 320, 260, true},
+        {14, 0, 700, 450, false},   {14, 2, 1400, 1000, false},  {14, 4, 1400, 1000, false}, {14, 6, 700, 450, false},
+        {12, 8, 1400, 1000, false}, {14, 12, 1400, 1000, false}, {10, 4, 1400, 1000, true},  {10, 9, 700, 450, true},
+        {12, 0, 320, 260, true},    {14, 5, 1400, 1000, true},   {14, 10, 700, 450, true},
     };
     for (const auto& c : cases) {
         DrawnView view(c.width, c.height);
