@@ -212,9 +212,14 @@ void CVexaView::DrawScene() {
         }
         HPEN pen = CreatePen(PS_SOLID, shape.penWidth, shape.color);
         HGDIOBJ previous = SelectObject(hdc, pen);
+        // One pen paints the union of the edges, whatever their order. Axis
+        // by axis, the edges come with few different shapes on the screen
+        // one after the other, and the drawing finds each shape's raster
+        // again at once.
+        const std::vector<std::pair<int32_t, int32_t>>& edges = s < 2 ? SortEdgesByAxis(s).edges : shape.edges;
         for (int e = 0; e < shape.edgeCount; ++e) {
-            const CPoint a = projected_[static_cast<std::size_t>(shape.edges[static_cast<std::size_t>(e)].first)];
-            const CPoint b = projected_[static_cast<std::size_t>(shape.edges[static_cast<std::size_t>(e)].second)];
+            const CPoint a = projected_[static_cast<std::size_t>(edges[static_cast<std::size_t>(e)].first)];
+            const CPoint b = projected_[static_cast<std::size_t>(edges[static_cast<std::size_t>(e)].second)];
             MoveToEx(hdc, a.x, a.y, nullptr);
             LineTo(hdc, b.x, b.y);
         }
