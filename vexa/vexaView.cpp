@@ -292,7 +292,7 @@ const CVexaView::EdgesByDepth& CVexaView::LayerEdgesByDepth(int slot) {
     // figure turns. Without a third coordinate there is one layer.
     const Shape& shape = shapes[slot];
     const EdgesByAxis& byAxis = SortEdgesByAxis(slot);
-    EdgesByDepth& sorted = byDepth_;
+    EdgesByDepth& layered = byDepth_;
     const int n = dimension;
     const int layers = n >= 3 ? kDepthLayers : 1;
     static_assert(kDepthLayers <= 256, "a layer number fits 8 bits");
@@ -300,10 +300,10 @@ const CVexaView::EdgesByDepth& CVexaView::LayerEdgesByDepth(int slot) {
     double deepest = -std::numeric_limits<double>::infinity();
     double nearest = std::numeric_limits<double>::infinity();
     if (layers > 1) {
-        sorted.depths.resize(static_cast<std::size_t>(shape.vertexCount));
+        layered.depths.resize(static_cast<std::size_t>(shape.vertexCount));
         for (int v = 0; v < shape.vertexCount; ++v) {
             const double z = shape.vertices[static_cast<std::size_t>(v) * n + 2];
-            sorted.depths[static_cast<std::size_t>(v)] = z;
+            layered.depths[static_cast<std::size_t>(v)] = z;
             if (std::isfinite(z)) {
                 deepest = std::max(deepest, z);
                 nearest = std::min(nearest, z);
@@ -326,7 +326,7 @@ const CVexaView::EdgesByDepth& CVexaView::LayerEdgesByDepth(int slot) {
         length2[k] = dx * dx + dy * dy;
         if (!(length2[k] >= 0)) length2[k] = 0;
     }
-    int* const longestFirst = sorted.longestFirst;
+    int* const longestFirst = layered.longestFirst;
     for (int k = 0; k < n; ++k)
         longestFirst[k] = k;
     // An insertion sort keeps equal lengths in axis order and, unlike
@@ -347,16 +347,16 @@ const CVexaView::EdgesByDepth& CVexaView::LayerEdgesByDepth(int slot) {
             deeper[k] = times >= 1 ? (times < layers ? static_cast<int>(times) : layers) : 0;
         }
     }
-    sorted.layers = layers;
-    sorted.layerOf.assign(byAxis.edges.size(), 0);
-    if (!(scale > 0)) return sorted;
+    layered.layers = layers;
+    layered.layerOf.assign(byAxis.edges.size(), 0);
+    if (!(scale > 0)) return layered;
     for (int k = 0; k < n; ++k) {
         const auto first = static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k)]);
         const auto last = static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k) + 1]);
-        EdgeLayers::Assign(byAxis.edges.data() + first, last - first, sorted.depths.data(), deepest, scale, layers - 1,
-                           deeper[k], sorted.layerOf.data() + first);
+        EdgeLayers::Assign(byAxis.edges.data() + first, last - first, layered.depths.data(), deepest, scale, layers - 1,
+                           deeper[k], layered.layerOf.data() + first);
     }
-    return sorted;
+    return layered;
 }
 
 void CVexaView::DrawShapeByAxis(HDC hdc, int slot) {
