@@ -28,10 +28,14 @@ void writeTile(uint32_t* line, int stride, uint64_t bits, uint32_t pixel) {
     }
 }
 
-// The same with one masked store per row: a stroke's edge leaves rows of a
-// tile partly set, and writing those pixel by pixel is what costs when many
-// pens each paint a large area. A masked store touches only the pixels it
-// writes, so it is the one for tiles that reach past the surface's edge.
+// The same a row at a time: a stroke's edge leaves rows of a tile partly
+// set, and writing those pixel by pixel is what costs when many pens each
+// paint a large area. A masked store touches only the pixels it writes, so
+// it is the one for tiles that may reach past the surface's edge. For a
+// tile wholly on the surface each row is read, blended and written back
+// whole, which some processors do much faster than a masked store
+// (measured: half the time on this project's AMD machines).
+template <bool kWholeRows>
 __attribute__((target("avx2"))) void writeTileAvx2(uint32_t* line, int stride, uint64_t bits, uint32_t pixel) {
     const __m256i lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
     const __m256i value = _mm256_set1_epi32(static_cast<int>(pixel));
@@ -39,26 +43,11 @@ __attribute__((target("avx2"))) void writeTileAvx2(uint32_t* line, int stride, u
         const int byte = static_cast<int>(bits & 0xFF);
         if (!byte) continue;
         const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(byte), lanes), lanes);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(line), mask, value);
-    }
-}
-
-// The same for a tile wholly on the surface: each row is read, blended and
-// written back whole, which some processors do several times faster than
-// a masked store (measured: half the time on this project's AMD machines).
-__attribute__((target("avx2"))) void writeInnerTileAvx2(uint32_t* line, int stride, uint64_t bits, uint32_t pixel) {
-    const __m256i lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-    const __m256i value = _mm256_set1_epi32(static_cast<int>(pixel));
-    for (; bits; bits >>= 8, line += stride) {
-        const int byte = static_cast<int>(bits & 0xFF);
-        if (!byte) continue;
         auto* row = reinterpret_cast<__m256i*>(line);
-        if (byte == 0xFF) {
-            _mm256_storeu_si256(row, value);
-            continue;
-        }
-        const __m256i mask = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(byte), lanes), lanes);
-        _mm256_storeu_si256(row, _mm256_blendv_epi8(_mm256_loadu_si256(row), value, mask));
+        if constexpr (kWholeRows)
+            _mm256_storeu_si256(row, _mm256_blendv_epi8(_mm256_loadu_si256(row), value, mask));
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(row), mask, value);
     }
 }
 
@@ -79,8 +68,8 @@ bool hasAvx2() {
 
 const bool g_avx2 = hasAvx2();
 // For tiles that may reach past the surface's right edge, and for the others.
-const TileWriter g_writeTile = g_avx2 ? writeTileAvx2 : writeTile;
-const TileWriter g_writeInnerTile = g_avx2 ? writeInnerTileAvx2 : writeTile;
+const TileWriter g_writeTile = g_avx2 ? writeTileAvx2<false> : writeTile;
+const TileWriter g_writeInnerTile = g_avx2 ? writeTileAvx2<true> : writeTile;
 
 }  // namespace
 
