@@ -11,8 +11,11 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -49,9 +52,15 @@ TEST(VexaWayland, ComesUpAsANativeClientStaysUpAndEnds) {
     WaylandSession wayland;
     ASSERT_TRUE(wayland.ok()) << "weston did not start";
     // No X display to fall back on: the window can only be a Wayland one.
-    VexaProcess app("", {},
-                    {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY=" + wayland.socketName(),
-                     "XDG_RUNTIME_DIR=" + wayland.runtimeDir()});
+    std::vector<std::string> environment = {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY=" + wayland.socketName(),
+                                            "XDG_RUNTIME_DIR=" + wayland.runtimeDir()};
+    // In the sanitizer build: Mesa's EGL, which Qt's Wayland platform loads,
+    // leaves a buffer of its software driver's at exit, and the driver is
+    // unloaded by then. Only the slow unwinder records the allocation's way
+    // through libEGL_mesa, which the suppressions name.
+    if (const char* leakOptions = std::getenv("LSAN_OPTIONS"))
+        environment.push_back(std::string("LSAN_OPTIONS=") + leakOptions + ":fast_unwind_on_malloc=0");
+    VexaProcess app("", {}, environment);
     WindowImage shot;
     std::optional<Point> origin;
     ASSERT_TRUE(XSession::waitFor(
