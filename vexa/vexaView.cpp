@@ -348,8 +348,12 @@ const CVexaView::EdgesByDepth& CVexaView::LayerEdgesByDepth(int slot) {
         }
     }
     layered.layers = layers;
-    layered.layerOf.assign(byAxis.edges.size(), 0);
-    if (!(scale > 0)) return layered;
+    // Every edge is given its layer below, so the bytes are written once.
+    layered.layerOf.resize(byAxis.edges.size());
+    if (!(scale > 0)) {
+        std::fill(layered.layerOf.begin(), layered.layerOf.end(), uint8_t(0));
+        return layered;
+    }
     for (int k = 0; k < n; ++k) {
         const auto first = static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k)]);
         const auto last = static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k) + 1]);
