@@ -95,13 +95,14 @@ public:
     // this mask's), only bits clear there are written, and set there.
     PixelRect paint(const PixelView& surface, uint32_t pixel, uint64_t* under = nullptr);
 
-private:
-    void clearDirty();
     // The bits of tile (tx, ty) that lie on the surface.
     uint64_t keep(int tx, int ty) const {
         return (tx == tilesPerRow_ - 1 ? lastColumnKeep_ : ~uint64_t(0))
                & (ty == tileRows_ - 1 ? lastRowKeep_ : ~uint64_t(0));
     }
+
+private:
+    void clearDirty();
 
     std::vector<uint64_t> tiles_;
     int width_ = 0, height_ = 0;

@@ -44,16 +44,29 @@ void DeviceContext::touch(const PixelRect& rect) {
 void DeviceContext::flushStrokes() {
     if (!strokes_.active()) return;
     const PixelRect painted = strokes_.flush();
-    if (under_ && !painted.empty())
+    if (under_ && !painted.empty()) {
         painted_.touch(painted.left >> 3, painted.top >> 3, (painted.right - 1) >> 3, (painted.bottom - 1) >> 3);
+        const StrokeBand::Stats stats = strokes_.stats();
+        paintedSinceTable_ += stats.kept - stats.skipped;
+        if (paintedSinceTable_ >= kPaintedTableEvery) {
+            paintedFull_.build(painted_);
+            paintedSinceTable_ = 0;
+        }
+    }
     touch(painted);
+}
+
+void DeviceContext::resetPainted() {
+    painted_.reset(surface_.width(), surface_.height());
+    paintedFull_.setArea(surface_.view().bounds(), painted_.tilesPerRow());
+    paintedSinceTable_ = 0;
 }
 
 bool DeviceContext::setPaintUnder(bool on) {
     flushStrokes();
     const bool was = under_;
     // Clears only the tiles touched while it was last on.
-    if (on && !was) painted_.reset(surface_.width(), surface_.height());
+    if (on && !was) resetPainted();
     under_ = on;
     return was;
 }
@@ -92,10 +105,12 @@ void DeviceContext::beginStrokes() {
     // The mask must be laid out as the surface is now, should the surface
     // have changed size since the mode was turned on.
     if (under_
-        && (painted_.tilesPerRow() != (surface_.width() + 7) / 8 || painted_.tileRows() != (surface_.height() + 7) / 8))
-        painted_.reset(surface_.width(), surface_.height());
+        && (painted_.tilesPerRow() != (surface_.width() + 7) / 8
+            || painted_.tileRows() != (surface_.height() + 7) / 8)) {
+        resetPainted();
+    }
     strokes_.begin(surface_.view(), std::max(penInfo_.width, 1), PixelFromColorRef(penInfo_.colorRef),
-                   under_ ? painted_.tiles() : nullptr);
+                   under_ ? painted_.tiles() : nullptr, under_ ? &paintedFull_ : nullptr);
 }
 
 void DeviceContext::textOut(int x, int y, std::string_view text) {

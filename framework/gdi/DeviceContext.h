@@ -55,6 +55,7 @@ public:
 
 private:
     void flushStrokes();
+    void resetPainted();
     void beginStrokes();
     void touch(const PixelRect& rect);
 
@@ -70,6 +71,13 @@ private:
     StrokeBatch strokes_;
     bool under_ = false;
     CoverageMask painted_;  // what lines have lit while under_ is on
+    // Which tiles of painted_ were full when last looked at: a line that
+    // lies wholly in them is hidden and is left out. painted_ only grows
+    // while under_ is on, so the table stays true until it is reset; it is
+    // made again once this many lines have been drawn since.
+    static constexpr int64_t kPaintedTableEvery = 4096;
+    FullTileTable paintedFull_;
+    int64_t paintedSinceTable_ = 0;  // lines drawn since paintedFull_ was made
     PixelRect dirty_{};
 };
 

@@ -2,31 +2,36 @@
 
 #include <algorithm>
 
-void FullTileTable::build(const CoverageMask& mask) {
-    const int columns = mask.tilesPerRow();
-    const int firstRow = top_ >> 3, rows = std::max((bottom_ + 7) / 8 - firstRow, 0);
-    const std::size_t stride = static_cast<std::size_t>(columns) + 1;
-    // Sized for the whole mask, so that a band that moves never allocates.
-    notFull_.resize(stride * (static_cast<std::size_t>(mask.tileRows()) + 1));
+void FullTileTable::build(const CoverageMask& mask, const uint64_t* under) {
+    // The touched area within the band's rows.
+    x0_ = std::max(mask.dirtyX0(), 0);
+    y0_ = std::max(mask.dirtyY0(), top_ >> 3);
+    const int x1 = std::min(mask.dirtyX1(), mask.tilesPerRow() - 1);
+    const int y1 = std::min(mask.dirtyY1(), std::min(mask.tileRows(), (bottom_ + 7) >> 3) - 1);
+    // An untouched mask's bounds are empty the widest way: compare, do not subtract.
+    if (x0_ > x1 || y0_ > y1) {
+        columns_ = rows_ = 0;
+        return;
+    }
+    columns_ = x1 - x0_ + 1;
+    rows_ = y1 - y0_ + 1;
+    const std::size_t stride = static_cast<std::size_t>(columns_) + 1;
+    // Sized for the whole mask, so that a growing area never allocates.
+    const std::size_t most = (static_cast<std::size_t>(mask.tilesPerRow()) + 1) * (mask.tileRows() + 1);
+    if (notFull_.size() < most) notFull_.resize(most);
     std::fill_n(notFull_.begin(), stride, 0);
-    // Only the touched area can hold full tiles.
-    const int x0 = std::max(mask.dirtyX0(), 0), x1 = std::min(mask.dirtyX1(), columns - 1);
-    const int y0 = std::max(mask.dirtyY0(), 0), y1 = std::min(mask.dirtyY1(), mask.tileRows() - 1);
-    for (int i = 0; i < rows; ++i) {
-        const int ty = firstRow + i;
+    for (int i = 0; i < rows_; ++i) {
+        const int ty = y0_ + i;
         const int32_t* above = notFull_.data() + static_cast<std::size_t>(i) * stride;
         int32_t* row = notFull_.data() + static_cast<std::size_t>(i + 1) * stride;
+        const uint64_t* tiles = mask.tiles() + static_cast<std::size_t>(ty) * mask.tilesPerRow() + x0_;
+        const uint64_t* below = under ? under + static_cast<std::size_t>(ty) * mask.tilesPerRow() + x0_ : nullptr;
         row[0] = 0;
         int32_t count = 0;
-        if (ty < y0 || ty > y1 || x0 > x1) {
-            for (int tx = 0; tx < columns; ++tx)
-                row[tx + 1] = above[tx + 1] + ++count;
-            continue;
-        }
-        for (int tx = 0; tx < columns; ++tx) {
-            count += tx < x0 || tx > x1 || !mask.tileFull(tx, ty);
-            row[tx + 1] = above[tx + 1] + count;
+        for (int j = 0; j < columns_; ++j) {
+            const uint64_t bits = tiles[j] | (below ? below[j] : 0) | ~mask.keep(x0_ + j, ty);
+            count += bits != ~uint64_t(0);
+            row[j + 1] = above[j + 1] + count;
         }
     }
-    built_ = true;
 }

@@ -2,6 +2,8 @@
 // A summed-area table of the tiles of a CoverageMask that are not yet full,
 // so that whether a rectangle holds only full tiles is four look-ups: a
 // stroke whose every pixel lies in such a rectangle cannot change the mask.
+// Only tiles in the mask's touched area can be full, so the table covers
+// just that area, and making it costs in proportion to what was drawn.
 #include "CoverageMask.h"
 #include "PixelView.h"
 
@@ -11,9 +13,11 @@
 class FullTileTable {
 public:
     // Until the first build(), no rectangle on the surface counts as full.
-    void clear() { built_ = false; }
+    void clear() { columns_ = rows_ = 0; }
     // Takes the mask as it is now. Tiles outside its touched area are clear.
-    void build(const CoverageMask& mask);
+    // With `under` (tiles laid out as the mask's), a bit set there counts as
+    // set in the mask.
+    void build(const CoverageMask& mask, const uint64_t* under = nullptr);
 
     // Whether every surface pixel in columns left .. right and rows
     // top .. bottom (inclusive; any values) was set at the last build().
@@ -24,14 +28,15 @@ public:
         if (right > width_ - 1) right = width_ - 1;
         if (bottom > bottom_ - 1) bottom = bottom_ - 1;
         if (left > right || top > bottom) return true;
-        if (!built_) return false;
-        const auto tx0 = static_cast<std::size_t>(left >> 3), tx1 = static_cast<std::size_t>(right >> 3) + 1;
-        const auto ty0 = static_cast<std::size_t>((top - top_) >> 3);
-        const auto ty1 = static_cast<std::size_t>((bottom - top_) >> 3) + 1;
-        const std::size_t stride = static_cast<std::size_t>(tilesPerRow_) + 1;
-        return notFull_[ty1 * stride + tx1] - notFull_[ty0 * stride + tx1] - notFull_[ty1 * stride + tx0]
-                   + notFull_[ty0 * stride + tx0]
-               == 0;
+        const int64_t tx0 = (left >> 3) - x0_, tx1 = (right >> 3) - x0_ + 1;
+        const int64_t ty0 = (top >> 3) - y0_, ty1 = (bottom >> 3) - y0_ + 1;
+        // Outside the table every tile is clear (and before a build the table is empty).
+        if (tx0 < 0 || ty0 < 0 || tx1 > columns_ || ty1 > rows_) return false;
+        const auto stride = static_cast<std::size_t>(columns_) + 1;
+        const auto at = [&](int64_t y, int64_t x) {
+            return notFull_[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+        };
+        return at(ty1, tx1) - at(ty0, tx1) - at(ty1, tx0) + at(ty0, tx0) == 0;
     }
     // The part of the surface the table is about; rows outside it count as
     // missed. area.top must be a multiple of 8.
@@ -40,13 +45,14 @@ public:
         top_ = area.top;
         bottom_ = area.bottom;
         tilesPerRow_ = tilesPerRow;
-        built_ = false;
+        clear();
     }
 
 private:
-    // (tile rows of the area + 1) x (tilesPerRow + 1): entry (y, x) counts
-    // the tiles not full among the area's first y rows and columns < x.
+    // (rows_ + 1) x (columns_ + 1): entry (y, x) counts the tiles not full
+    // among the table's first y rows and x columns. Tile (x0_, y0_) of the
+    // mask is the table's first.
     std::vector<int32_t> notFull_;
+    int x0_ = 0, y0_ = 0, columns_ = 0, rows_ = 0;
     int width_ = 0, top_ = 0, bottom_ = 0, tilesPerRow_ = 0;
-    bool built_ = false;
 };

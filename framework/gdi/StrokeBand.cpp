@@ -8,9 +8,10 @@
 #include <cstdlib>
 
 void StrokeBand::begin(const PixelView& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal,
-                       bool cull, uint64_t* under) {
+                       bool cull, uint64_t* under, const FullTileTable* underFull) {
     cull_ = cull;
     under_ = under;
+    underFull_ = under ? underFull : nullptr;
     surface_ = surface;
     width_ = std::max(width, 1);
     reach_ = width_ / 2 + 1;
@@ -40,6 +41,7 @@ void StrokeBand::begin(const PixelView& surface, int width, uint32_t pixel, int 
     work_ = 0;
     // Making the table visits every tile of the band once; drawing more than
     // a few times that between tables keeps its cost a small share.
+    directCost_ = kDirectTableFrom;
     tableCost_ = 8 * int64_t(mask_.tilesPerRow()) * (tileRowEnd_ - tileRowBegin_) + 4096;
 }
 
@@ -79,9 +81,21 @@ void StrokeBand::draw(const Stroke* strokes, std::size_t count) {
 
 void StrokeBand::buildTable() {
     applyPending();
-    full_.build(mask_);
+    full_.build(mask_, cull_ ? nullptr : under_);
     ++stats_.tables;
     work_ = 0;
+}
+
+void StrokeBand::tableDue() {
+    const int64_t touched = std::max(int64_t(mask_.dirtyX1()) - mask_.dirtyX0() + 1, int64_t(0))
+                            * std::max(int64_t(mask_.dirtyY1()) - mask_.dirtyY0() + 1, int64_t(0));
+    const int64_t cost = kDirectTableEvery * touched + kDirectTableFrom;
+    if (work_ >= cost) {
+        buildTable();
+        directCost_ = kDirectTableFrom;
+    } else {
+        directCost_ = cost;
+    }
 }
 
 void StrokeBand::spendWork(int64_t amount) {

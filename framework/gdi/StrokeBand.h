@@ -54,17 +54,28 @@ public:
     // is drawn first. Without `cull` every stroke is simply drawn, which is
     // quicker where strokes seldom cover each other.
     // With `under`, finish() paints only pixels clear there (see
-    // CoverageMask::paint()).
+    // CoverageMask::paint()); `underFull`, if given, tells tiles full there
+    // and must stay true until finish().
     void begin(const PixelView& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal, bool cull,
-               uint64_t* under = nullptr);
+               uint64_t* under = nullptr, const FullTileTable* underFull = nullptr);
     void draw(const Stroke* strokes, std::size_t count);
-    // Draws one stroke whole at once; for a band that leaves nothing out. A
-    // stroke whose stamp is built and lies inside the band is queued at
-    // once; anything else goes the general way. Inline, with what it calls
+    // Draws one stroke whole at once; for a band without `cull`. A stroke
+    // whose box, widened by the pen, lies wholly in tiles full at the last
+    // FullTileTable of the mask, or in tiles full in `underFull`, is left
+    // out: at the starting size a 14-cube covers its middle some 70 times
+    // over, and nine strokes in ten are. A stroke whose stamp is built and
+    // lies inside the band is queued at once; anything else goes the
+    // general way. Inline, with what it calls
     // for every stroke: at the starting size it runs for every edge of the
     // figure, and calls and the registers they save were much of its cost.
     void drawWhole(int x0, int y0, int x1, int y1, uint32_t index) {
         ++stats_.kept;
+        const int64_t left = std::min(x0, x1) - int64_t(reach_), top = std::min(y0, y1) - int64_t(reach_);
+        const int64_t right = std::max(x0, x1) + int64_t(reach_), bottom = std::max(y0, y1) + int64_t(reach_);
+        if (full_.covers(left, top, right, bottom) || (underFull_ && underFull_->covers(left, top, right, bottom))) {
+            ++stats_.skipped;
+            return;
+        }
         const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
         const StrokeStampCache::Stamp* stamp =
             StrokeStampCache::fits(dx, dy, width_) ? stamps_.lookup(int(dx), int(dy), width_, x0 & 7, y0 & 7) : nullptr;
@@ -81,6 +92,8 @@ public:
         applyPendingWhole();
         pending_ = {mask_.tiles() + static_cast<ptrdiff_t>(by) * mask_.tilesPerRow() + bx, first, count, 0};
         mask_.touch(bx + stamp->minTx, by + stamp->minTy, bx + stamp->maxTx, by + stamp->maxTy);
+        work_ += count;
+        if (work_ >= directCost_) tableDue();
     }
     // Keeps the record for `ordinal`, paints the union into the band and
     // returns the painted area.
@@ -159,6 +172,15 @@ private:
         pending_.count = 0;
     }
     void spendWork(int64_t amount);
+    // Drawing whole: makes full_ again if enough was drawn since it was
+    // last made, else works out when that will be.
+    void tableDue();
+    // Drawing whole, full_ is made again once the stamp tiles ORed in since
+    // it was made reach this many per tile of the mask's touched area (what
+    // making it costs), plus kDirectTableFrom. Measured on a 14-cube at its
+    // starting size, 2, 4 and 8 per tile took about as long.
+    static constexpr int64_t kDirectTableEvery = 4;
+    static constexpr int64_t kDirectTableFrom = 4096;
     void buildTable();
     // Records a piece for the next picture when `fresh` of its `all` rows
     // (or tiles) got new pixels, if that is a fair share: one that only
@@ -197,6 +219,7 @@ private:
     int reach_ = 1;  // no lit pixel lies farther than this beyond a stroke's box
     uint32_t pixel_ = 0;
     uint64_t* under_ = nullptr;
+    const FullTileTable* underFull_ = nullptr;
     bool cull_ = true;
     // This batch's pieces that added pixels, drawn first and later; merged
     // into records_ by finish().
@@ -215,7 +238,8 @@ private:
     StrokeStampCache stamps_;
     FullTileTable full_;
     PendingStamp pending_;
-    int64_t work_ = 0;       // rows and tiles drawn since full_ was made
-    int64_t tableCost_ = 0;  // work worth making full_ again
+    int64_t work_ = 0;        // rows and tiles drawn since full_ was made
+    int64_t tableCost_ = 0;   // work worth making full_ again
+    int64_t directCost_ = 0;  // drawing whole: work_ at which tableDue() looks again
     Stats stats_;
 };

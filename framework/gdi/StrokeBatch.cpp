@@ -13,8 +13,10 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 }  // namespace
 
-void StrokeBatch::begin(const PixelView& surface, int width, uint32_t pixel, uint64_t* under) {
+void StrokeBatch::begin(const PixelView& surface, int width, uint32_t pixel, uint64_t* under,
+                        const FullTileTable* underFull) {
     under_ = under;
+    underFull_ = underFull;
     surface_ = surface;
     if (!surface_.pixels) surface_.width = surface_.height = 0;
     width_ = std::max(width, 1);
@@ -59,7 +61,7 @@ void StrokeBatch::startBands() {
     const bool cull = longStrokes && ink >= (under_ ? kCullUnderFrom : kCullFrom) * area;
     split_ = longStrokes && count * double(length) >= kSplitFrom && surface_.height >= kSplitHeightFrom;
     if (!split_) {
-        bands_[0].begin(surface_, width_, pixel_, 0, surface_.height, ordinal_, cull, under_);
+        bands_[0].begin(surface_, width_, pixel_, 0, surface_.height, ordinal_, cull, under_, underFull_);
         if (!cull) {
             direct_ = true;
             for (const StrokeBand::Stroke& s : kept_)
@@ -72,8 +74,8 @@ void StrokeBatch::startBands() {
     int& rows = splitRows_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))];
     if (rows <= 0 || rows >= surface_.height) rows = surface_.height / 2;
     rows &= ~7;
-    bands_[0].begin(surface_, width_, pixel_, 0, rows, ordinal_, cull, under_);
-    bands_[1].begin(surface_, width_, pixel_, rows, surface_.height, ordinal_, cull, under_);
+    bands_[0].begin(surface_, width_, pixel_, 0, rows, ordinal_, cull, under_, underFull_);
+    bands_[1].begin(surface_, width_, pixel_, rows, surface_.height, ordinal_, cull, under_, underFull_);
 }
 
 void StrokeBatch::drawKept() {

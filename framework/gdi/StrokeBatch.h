@@ -8,8 +8,10 @@
 // the caller draws the first. flush() returns when both are painted, so to
 // its caller everything happens on its own thread; where the split falls
 // follows the time each band took, so that both take about as long. Short
-// strokes are drawn whole on one thread: leaving one out costs about as
-// much as drawing it, and two threads would each build the same stamps.
+// strokes are drawn whole on one thread, as they come, and only those that
+// lie wholly in tiles already full are left out: the finer tests would cost
+// about as much as drawing them, and two threads would each build the same
+// stamps.
 // The pixels never depend on any of this.
 #include "Check.h"
 #include "DrawingWorker.h"
@@ -29,7 +31,10 @@ public:
 
     // With `under` (one word per 8 x 8 tile of the surface, in rows), only
     // pixels whose bit is clear there are painted, and their bits are set.
-    void begin(const PixelView& surface, int width, uint32_t pixel, uint64_t* under = nullptr);
+    // `underFull`, if given, is a table of tiles full in `under`, true until
+    // flush(): strokes wholly in them are left out.
+    void begin(const PixelView& surface, int width, uint32_t pixel, uint64_t* under = nullptr,
+               const FullTileTable* underFull = nullptr);
     // Inline, as it runs for every line drawn.
     void add(int x0, int y0, int x1, int y1) {
         VEXA_CHECK(active_);
@@ -92,6 +97,7 @@ private:
     int reach_ = 1;
     uint32_t pixel_ = 0;
     uint64_t* under_ = nullptr;
+    const FullTileTable* underFull_ = nullptr;
     bool active_ = false;
     bool started_ = false;  // the bands have begun
     bool split_ = false;    // two bands of rows this time

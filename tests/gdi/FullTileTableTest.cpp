@@ -1,0 +1,114 @@
+#include "gdi/CoverageMask.h"
+#include "gdi/FullTileTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// A 30 x 20 surface: 4 x 3 tiles, the last column 6 pixels wide and the
+// last row 4 pixels high.
+constexpr int kWidth = 30, kHeight = 20;
+
+void Fill(CoverageMask& mask, int left, int top, int right, int bottom) {
+    for (int y = top; y <= bottom; ++y)
+        mask.setSpan(y, left, right);
+}
+
+struct Box {
+    int64_t left, top, right, bottom;
+    bool covered;
+};
+
+TEST(FullTileTable, TellsRectanglesOfFullTilesAndNoOthers) {
+    CoverageMask mask;
+    mask.reset(kWidth, kHeight);
+    // Tiles (0..2, 0..1) lit but for pixel (12, 3) of tile (1, 0); the
+    // partial corner tile (3, 2) lit wholly on the surface; tile (3, 0)
+    // half lit.
+    for (int y = 0; y <= 15; ++y) {
+        if (y == 3) {
+            mask.setSpan(y, 0, 11);
+            mask.setSpan(y, 13, 23);
+        } else {
+            mask.setSpan(y, 0, 23);
+        }
+    }
+    Fill(mask, 24, 16, 29, 19);
+    Fill(mask, 24, 0, 29, 3);
+
+    FullTileTable table;
+    table.setArea(PixelRect{0, 0, kWidth, kHeight}, mask.tilesPerRow());
+    table.build(mask);
+    const Box boxes[] = {
+        {0, 8, 7, 15, true},               // one full tile
+        {0, 0, 7, 15, true},               // two, one above the other
+        {16, 0, 23, 15, true},             // beside the hole
+        {0, 0, 23, 15, false},             // the hole's tile is in it
+        {8, 0, 8, 0, false},               // one pixel of the hole's tile, lit, but the tile is not full
+        {-20, 8, 7, 15, true},             // the part off the surface counts as set
+        {24, 16, 100, 100, true},          // the corner tile, full as far as the surface goes
+        {24, 0, 29, 3, false},             // a half-lit tile
+        {16, 16, 23, 19, false},           // a tile nothing touched
+        {-9, -9, -1, -1, true},            // wholly off the surface
+        {kWidth, 0, kWidth + 5, 5, true},  // wholly past the right edge
+    };
+    for (const Box& b : boxes)
+        EXPECT_EQ(table.covers(b.left, b.top, b.right, b.bottom), b.covered)
+            << b.left << "," << b.top << " .. " << b.right << "," << b.bottom;
+
+    // Forgetting the table leaves nothing on the surface covered.
+    table.clear();
+    EXPECT_FALSE(table.covers(0, 8, 7, 15));
+    EXPECT_TRUE(table.covers(-9, -9, -1, -1));
+}
+
+TEST(FullTileTable, CountsBitsSetUnderAsSetAndNothingBeforeAnythingIsDrawn) {
+    CoverageMask mask;
+    mask.reset(kWidth, kHeight);
+    std::vector<uint64_t> under(static_cast<std::size_t>(mask.tilesPerRow() * mask.tileRows()), 0);
+    FullTileTable table;
+    table.setArea(PixelRect{0, 0, kWidth, kHeight}, mask.tilesPerRow());
+
+    // Before a build, and after one of a mask nothing has touched, no
+    // rectangle on the surface is covered.
+    EXPECT_FALSE(table.covers(0, 0, 7, 7));
+    table.build(mask);
+    EXPECT_FALSE(table.covers(0, 0, 7, 7));
+
+    // Tile (1, 1): its top half drawn, its bottom half set underneath.
+    Fill(mask, 8, 8, 15, 11);
+    under[static_cast<std::size_t>(1 * mask.tilesPerRow() + 1)] = 0xFFFFFFFF00000000ull;
+    table.build(mask);
+    EXPECT_FALSE(table.covers(8, 8, 15, 15));
+    table.build(mask, under.data());
+    EXPECT_TRUE(table.covers(8, 8, 15, 15));
+    // A tile full underneath but outside what the mask touched counts as not full.
+    under[0] = ~uint64_t(0);
+    table.build(mask, under.data());
+    EXPECT_FALSE(table.covers(0, 0, 7, 7));
+}
+
+TEST(FullTileTable, LooksOnlyAtItsBandOfRows) {
+    CoverageMask mask;
+    mask.reset(kWidth, kHeight);
+    Fill(mask, 0, 0, 29, 19);
+    FullTileTable table;
+    // Rows 8 .. 15: rows outside count as missed, so as set.
+    table.setArea(PixelRect{0, 8, kWidth, 16}, mask.tilesPerRow());
+    table.build(mask);
+    EXPECT_TRUE(table.covers(0, 8, 29, 15));
+    EXPECT_TRUE(table.covers(0, 0, 29, 19));
+    // A hole in the band's rows is seen where it is asked about.
+    CoverageMask holed;
+    holed.reset(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        holed.setSpan(y, y == 9 ? 1 : 0, 29);
+    table.build(holed);
+    EXPECT_FALSE(table.covers(0, 8, 7, 15));
+    EXPECT_TRUE(table.covers(8, 0, 29, 19));
+}
+
+}  // namespace
