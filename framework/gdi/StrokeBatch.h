@@ -75,8 +75,10 @@ private:
     // Strokes this long (their longer side, on average) are long ones.
     static constexpr int64_t kLongFrom = 100;
     // Batches with less length of long strokes in all, or shorter surfaces,
-    // are not worth a second thread.
-    static constexpr double kSplitFrom = 4e6;
+    // are not worth a second thread. A million rows take some 5 ms on one
+    // thread; a 10-cube enlarged 5 to 8 times (Z pressed 4 or 5 times),
+    // below the 4 million this was, went from about 7 ms a step to 5.
+    static constexpr double kSplitFrom = 1e6;
     static constexpr int kSplitHeightFrom = 256;
     // Batches whose size and split are remembered: as many as a picture
     // coloured by axis paints (one per axis in each of 8 depth layers, for
