@@ -46,8 +46,8 @@ void DeviceContext::flushStrokes() {
     const PixelRect painted = strokes_.flush();
     if (under_ && !painted.empty()) {
         painted_.touch(painted.left >> 3, painted.top >> 3, (painted.right - 1) >> 3, (painted.bottom - 1) >> 3);
-        const StrokeBand::Stats stats = strokes_.stats();
-        paintedSinceTable_ += stats.kept - stats.skipped;
+        // Only batches drawn whole look at the table.
+        if (strokes_.drewWhole()) paintedSinceTable_ += strokes_.stats().kept;
         if (paintedSinceTable_ >= kPaintedTableEvery) {
             paintedFull_.build(painted_);
             paintedSinceTable_ = 0;

@@ -74,10 +74,12 @@ private:
     // Which tiles of painted_ were full when last looked at: a line that
     // lies wholly in them is hidden and is left out. painted_ only grows
     // while under_ is on, so the table stays true until it is reset; it is
-    // made again once this many lines have been drawn since.
-    static constexpr int64_t kPaintedTableEvery = 4096;
+    // made again once batches drawn whole (the only ones that look at it)
+    // have been given this many lines since. On a 14-cube coloured by axis
+    // 4096, 8192 and 16384 took about as long.
+    static constexpr int64_t kPaintedTableEvery = 8192;
     FullTileTable paintedFull_;
-    int64_t paintedSinceTable_ = 0;  // lines drawn since paintedFull_ was made
+    int64_t paintedSinceTable_ = 0;  // lines given to batches drawn whole since paintedFull_ was made
     PixelRect dirty_{};
 };
 

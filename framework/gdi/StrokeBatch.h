@@ -53,6 +53,8 @@ public:
     // Paints everything added since begin() and returns the touched area.
     PixelRect flush();
     bool active() const { return active_; }
+    // Whether the last batch was drawn whole on one thread, as its strokes came.
+    bool drewWhole() const { return direct_; }
 
     // What the last flush() did, both bands together.
     StrokeBand::Stats stats() const { return stats_; }
