@@ -10,7 +10,7 @@ void FullTileTable::build(const CoverageMask& mask, const uint64_t* under) {
     const int y1 = std::min(mask.dirtyY1(), std::min(mask.tileRows(), (bottom_ + 7) >> 3) - 1);
     // An untouched mask's bounds are empty the widest way: compare, do not subtract.
     if (x0_ > x1 || y0_ > y1) {
-        columns_ = rows_ = 0;
+        clear();
         return;
     }
     columns_ = x1 - x0_ + 1;
@@ -34,4 +34,29 @@ void FullTileTable::build(const CoverageMask& mask, const uint64_t* under) {
             row[j + 1] = above[j + 1] + count;
         }
     }
+    growCore();
+}
+
+int32_t FullTileTable::notFullIn(int tx0, int ty0, int tx1, int ty1) const {
+    const auto stride = static_cast<std::size_t>(columns_) + 1;
+    const auto at = [&](int y, int x) {
+        return notFull_[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+    };
+    return at(ty1, tx1) - at(ty0, tx1) - at(ty1, tx0) + at(ty0, tx0);
+}
+
+void FullTileTable::growCore() {
+    core_ = {};
+    int tx0 = columns_ / 2, ty0 = rows_ / 2, tx1 = tx0 + 1, ty1 = ty0 + 1;
+    if (!columns_ || !rows_ || notFullIn(tx0, ty0, tx1, ty1)) return;
+    // Widens the rectangle a column or row at a time while the new one is full.
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (tx0 > 0 && !notFullIn(tx0 - 1, ty0, tx0, ty1)) --tx0, grew = true;
+        if (tx1 < columns_ && !notFullIn(tx1, ty0, tx1 + 1, ty1)) ++tx1, grew = true;
+        if (ty0 > 0 && !notFullIn(tx0, ty0 - 1, tx1, ty0)) --ty0, grew = true;
+        if (ty1 < rows_ && !notFullIn(tx0, ty1, tx1, ty1 + 1)) ++ty1, grew = true;
+    }
+    // Tiles cut by the surface's or the band's edge are full only as far as those go.
+    core_ = {(x0_ + tx0) * 8, (y0_ + ty0) * 8, std::min((x0_ + tx1) * 8, width_), std::min((y0_ + ty1) * 8, bottom_)};
 }

@@ -13,7 +13,10 @@
 class FullTileTable {
 public:
     // Until the first build(), no rectangle on the surface counts as full.
-    void clear() { columns_ = rows_ = 0; }
+    void clear() {
+        columns_ = rows_ = 0;
+        core_ = {};
+    }
     // Takes the mask as it is now. Tiles outside its touched area are clear.
     // With `under` (tiles laid out as the mask's), a bit set there counts as
     // set in the mask.
@@ -23,6 +26,8 @@ public:
     // top .. bottom (inclusive; any values) was set at the last build().
     // A rectangle that misses the surface counts as set.
     bool covers(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
+        // Most rectangles asked about in a dense figure lie in its full middle.
+        if (left >= core_.left && right < core_.right && top >= core_.top && bottom < core_.bottom) return true;
         if (left < 0) left = 0;
         if (top < top_) top = top_;
         if (right > width_ - 1) right = width_ - 1;
@@ -54,5 +59,10 @@ private:
     // mask is the table's first.
     std::vector<int32_t> notFull_;
     int x0_ = 0, y0_ = 0, columns_ = 0, rows_ = 0;
+    // A rectangle of full tiles grown from the table's middle, in pixels;
+    // empty when the middle tile is not full.
+    PixelRect core_{};
+    void growCore();
+    int32_t notFullIn(int tx0, int ty0, int tx1, int ty1) const;  // table tiles [tx0, tx1) x [ty0, ty1)
     int width_ = 0, top_ = 0, bottom_ = 0, tilesPerRow_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
@@ -109,6 +110,65 @@ TEST(FullTileTable, LooksOnlyAtItsBandOfRows) {
     table.build(holed);
     EXPECT_FALSE(table.covers(0, 8, 7, 15));
     EXPECT_TRUE(table.covers(8, 0, 29, 19));
+}
+
+// A figure dense in the middle, as a turning cube's is, with holes here and
+// there: every answer, in the middle and at its edges, against looking at
+// each pixel.
+TEST(FullTileTable, AgreesWithLookingAtEveryPixel) {
+    constexpr int width = 203, height = 150;  // partial tiles at the right and bottom
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<uint8_t> lit(static_cast<std::size_t>(width * height), 0);
+        CoverageMask mask;
+        mask.reset(width, height);
+        const int cx = std::uniform_int_distribution<int>(40, 160)(random);
+        const int cy = std::uniform_int_distribution<int>(30, 120)(random);
+        const int radius = std::uniform_int_distribution<int>(10, 90)(random);
+        const int holes = std::uniform_int_distribution<int>(0, 6)(random);
+        std::uniform_int_distribution<int> anyX(0, width - 1), anyY(0, height - 1);
+        std::vector<std::pair<int, int>> holeAt;
+        for (int h = 0; h < holes; ++h)
+            holeAt.emplace_back(anyX(random), anyY(random));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                bool on = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+                for (const auto& [hx, hy] : holeAt)
+                    on = on && !(x == hx && y == hy);
+                if (!on) continue;
+                lit[static_cast<std::size_t>(y * width + x)] = 1;
+                mask.setPixel(x, y);
+            }
+        // A band of rows, as the second of two threads draws.
+        const int top = round % 2 ? 48 : 0;
+        FullTileTable table;
+        table.setArea(PixelRect{0, top, width, height}, mask.tilesPerRow());
+        table.build(mask);
+        const auto tileFull = [&](int tx, int ty) {
+            for (int y = ty * 8; y < std::min(ty * 8 + 8, height); ++y)
+                for (int x = tx * 8; x < std::min(tx * 8 + 8, width); ++x)
+                    if (!lit[static_cast<std::size_t>(y * width + x)]) return false;
+            return true;
+        };
+        // Many small rectangles, so that some end right at the edges of
+        // what is full.
+        std::uniform_int_distribution<int> anyLeft(-20, width + 10), anyTop(-20, height + 10), size(0, 60),
+            small(0, 12);
+        for (int ask = 0; ask < 3000; ++ask) {
+            const int left = anyLeft(random), topAsked = anyTop(random);
+            const int right = left + (ask % 2 ? size : small)(random),
+                      bottom = topAsked + (ask % 2 ? size : small)(random);
+            // The part on the surface and in the band, in tiles; none is covered.
+            const int x0 = std::max(left, 0), x1 = std::min(right, width - 1);
+            const int y0 = std::max(topAsked, top), y1 = std::min(bottom, height - 1);
+            bool expected = true;
+            for (int ty = y0 / 8; x0 <= x1 && y0 <= y1 && ty <= y1 / 8 && expected; ++ty)
+                for (int tx = x0 / 8; tx <= x1 / 8 && expected; ++tx)
+                    expected = tileFull(tx, ty);
+            ASSERT_EQ(table.covers(left, topAsked, right, bottom), expected)
+                << "round " << round << ": " << left << "," << topAsked << " .. " << right << "," << bottom;
+        }
+    }
 }
 
 }  // namespace
