@@ -54,6 +54,10 @@ public:
     }
 
 private:
+    void growCore();
+    // Tiles not full among the table's tiles [tx0, tx1) x [ty0, ty1).
+    int32_t notFullIn(int tx0, int ty0, int tx1, int ty1) const;
+
     // (rows_ + 1) x (columns_ + 1): entry (y, x) counts the tiles not full
     // among the table's first y rows and x columns. Tile (x0_, y0_) of the
     // mask is the table's first.
@@ -62,7 +66,5 @@ private:
     // A rectangle of full tiles grown from the table's middle, in pixels;
     // empty when the middle tile is not full.
     PixelRect core_{};
-    void growCore();
-    int32_t notFullIn(int tx0, int ty0, int tx1, int ty1) const;  // table tiles [tx0, tx1) x [ty0, ty1)
     int width_ = 0, top_ = 0, bottom_ = 0, tilesPerRow_ = 0;
 };

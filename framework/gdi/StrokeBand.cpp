@@ -39,9 +39,9 @@ void StrokeBand::begin(const PixelView& surface, int width, uint32_t pixel, int 
     stamps_.setLayout(mask_.tilesPerRow());
     full_.setArea(clip_, mask_.tilesPerRow());
     work_ = 0;
-    // Making the table visits every tile of the band once; drawing more than
-    // a few times that between tables keeps its cost a small share.
     directCost_ = kDirectTableFrom;
+    // Making the table visits each tile of the band at most once; drawing
+    // more than a few times that between tables keeps its cost a small share.
     tableCost_ = 8 * int64_t(mask_.tilesPerRow()) * (tileRowEnd_ - tileRowBegin_) + 4096;
 }
 

@@ -65,9 +65,9 @@ public:
     // out: at the starting size a 14-cube covers its middle some 70 times
     // over, and nine strokes in ten are. A stroke whose stamp is built and
     // lies inside the band is queued at once; anything else goes the
-    // general way. Inline, with what it calls
-    // for every stroke: at the starting size it runs for every edge of the
-    // figure, and calls and the registers they save were much of its cost.
+    // general way. Inline, with what it calls for every stroke: at the
+    // starting size it runs for every edge of the figure, and calls and
+    // the registers they save were much of its cost.
     void drawWhole(int x0, int y0, int x1, int y1, uint32_t index) {
         ++stats_.kept;
         const int64_t left = std::min(x0, x1) - int64_t(reach_), top = std::min(y0, y1) - int64_t(reach_);
