@@ -40,6 +40,12 @@ void StrokeBand::begin(const PixelView& surface, int width, uint32_t pixel, int 
     full_.setArea(clip_, mask_.tilesPerRow());
     work_ = 0;
     directCost_ = kDirectTableFrom;
+    // Whether looking strokes up paid the last time decides whether this
+    // batch looks them up (and makes tables for it); where it did not, every
+    // kRetryEvery-th picture looks again.
+    asking_ = true;
+    if (ordinal < kRecordedBatches && askingIdle_[ordinal]) asking_ = ++idlePictures_[ordinal] % kRetryEvery == 0;
+    asked_ = leftOut_ = 0;
     // Making the table visits each tile of the band at most once; drawing
     // more than a few times that between tables keeps its cost a small share.
     tableCost_ = 8 * int64_t(mask_.tilesPerRow()) * (tileRowEnd_ - tileRowBegin_) + 4096;
@@ -90,12 +96,12 @@ void StrokeBand::tableDue() {
     const int64_t touched = std::max(int64_t(mask_.dirtyX1()) - mask_.dirtyX0() + 1, int64_t(0))
                             * std::max(int64_t(mask_.dirtyY1()) - mask_.dirtyY0() + 1, int64_t(0));
     const int64_t cost = kDirectTableEvery * touched + kDirectTableFrom;
-    if (work_ >= cost) {
-        buildTable();
-        directCost_ = kDirectTableFrom;
-    } else {
+    if (work_ < cost) {
         directCost_ = cost;
+        return;
     }
+    directCost_ = kDirectTableFrom;
+    buildTable();
 }
 
 void StrokeBand::spendWork(int64_t amount) {
@@ -470,6 +476,10 @@ PixelRect StrokeBand::finish(int ordinal) {
         // it did not, every 16th strip is still tested to see whether it
         // would now.
         if (stripsTested_ >= kJudgeStripsFrom) stripsIdle_[ordinal] = stripsClear_ * 4 < stripsTested_ * 3;
+    }
+    if (ordinal < kRecordedBatches && !cull_ && asking_) {
+        askingIdle_[ordinal] = uint64_t(leftOut_) * kPaysFrom < asked_;
+        idlePictures_[ordinal] = 0;
     }
     full_.clear();
     if (clip_.empty()) return {};

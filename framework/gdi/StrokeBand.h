@@ -70,11 +70,16 @@ public:
     // the registers they save were much of its cost.
     void drawWhole(int x0, int y0, int x1, int y1, uint32_t index) {
         ++stats_.kept;
-        const int64_t left = std::min(x0, x1) - int64_t(reach_), top = std::min(y0, y1) - int64_t(reach_);
-        const int64_t right = std::max(x0, x1) + int64_t(reach_), bottom = std::max(y0, y1) + int64_t(reach_);
-        if (full_.covers(left, top, right, bottom) || (underFull_ && underFull_->covers(left, top, right, bottom))) {
-            ++stats_.skipped;
-            return;
+        if (asking_) {
+            ++asked_;
+            const int64_t left = std::min(x0, x1) - int64_t(reach_), top = std::min(y0, y1) - int64_t(reach_);
+            const int64_t right = std::max(x0, x1) + int64_t(reach_), bottom = std::max(y0, y1) + int64_t(reach_);
+            if (full_.covers(left, top, right, bottom)
+                || (underFull_ && underFull_->covers(left, top, right, bottom))) {
+                ++stats_.skipped;
+                ++leftOut_;
+                return;
+            }
         }
         const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
         const StrokeStampCache::Stamp* stamp =
@@ -93,7 +98,7 @@ public:
         pending_ = {mask_.tiles() + static_cast<ptrdiff_t>(by) * mask_.tilesPerRow() + bx, first, count, 0};
         mask_.touch(bx + stamp->minTx, by + stamp->minTy, bx + stamp->maxTx, by + stamp->maxTy);
         work_ += count;
-        if (work_ >= directCost_) tableDue();
+        if (work_ >= directCost_ && asking_) tableDue();
     }
     // Keeps the record for `ordinal`, paints the union into the band and
     // returns the painted area.
@@ -181,6 +186,14 @@ private:
     // starting size, 2, 4 and 8 per tile took about as long.
     static constexpr int64_t kDirectTableEvery = 4;
     static constexpr int64_t kDirectTableFrom = 4096;
+    // Where fewer than one stroke in this many lay in full tiles (a figure
+    // so small that nearly every tile is at its edge, or so sparse that few
+    // fill), looking them up costs more than it saves: the batch of that
+    // number in the next picture does not, nor makes tables, and every
+    // kRetryEvery-th picture looks again. A 14-cube shrunk 8 times (X
+    // pressed 8 times) left out 22 % and took longer than drawing all.
+    static constexpr uint32_t kPaysFrom = 4;
+    static constexpr uint32_t kRetryEvery = 16;
     void buildTable();
     // Records a piece for the next picture when `fresh` of its `all` rows
     // (or tiles) got new pixels, if that is a fair share: one that only
@@ -241,5 +254,13 @@ private:
     int64_t work_ = 0;        // rows and tiles drawn since full_ was made
     int64_t tableCost_ = 0;   // work worth making full_ again
     int64_t directCost_ = 0;  // drawing whole: work_ at which tableDue() looks again
+    // Drawing whole: whether strokes are looked up in the tables, and how
+    // many were and were left out in this batch.
+    bool asking_ = true;
+    uint32_t asked_ = 0, leftOut_ = 0;
+    // For each batch, whether looking up did not pay the last time it was
+    // tried, and the pictures since.
+    std::array<bool, kRecordedBatches> askingIdle_{};
+    std::array<uint8_t, kRecordedBatches> idlePictures_{};
     Stats stats_;
 };
