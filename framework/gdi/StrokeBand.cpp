@@ -46,6 +46,10 @@ void StrokeBand::begin(const PixelView& surface, int width, uint32_t pixel, int 
     asking_ = true;
     if (ordinal < kRecordedBatches && askingIdle_[ordinal]) asking_ = ++idlePictures_[ordinal] % kRetryEvery == 0;
     asked_ = leftOut_ = 0;
+    deduping_ =
+        ordinal < kRecordedBatches && (!dedupingIdle_[ordinal] || ++dedupingIdlePictures_[ordinal] % kRetryEvery == 0);
+    if (deduping_) seen_.fill(0);
+    looked_ = repeats_ = 0;
     // Making the table visits each tile of the band at most once; drawing
     // more than a few times that between tables keeps its cost a small share.
     tableCost_ = 8 * int64_t(mask_.tilesPerRow()) * (tileRowEnd_ - tileRowBegin_) + 4096;
@@ -476,6 +480,10 @@ PixelRect StrokeBand::finish(int ordinal) {
         // it did not, every 16th strip is still tested to see whether it
         // would now.
         if (stripsTested_ >= kJudgeStripsFrom) stripsIdle_[ordinal] = stripsClear_ * 4 < stripsTested_ * 3;
+    }
+    if (ordinal < kRecordedBatches && !cull_ && deduping_) {
+        dedupingIdle_[ordinal] = uint64_t(repeats_) * kPaysFrom < looked_;
+        dedupingIdlePictures_[ordinal] = 0;
     }
     if (ordinal < kRecordedBatches && !cull_ && asking_) {
         askingIdle_[ordinal] = uint64_t(leftOut_) * kPaysFrom < asked_;

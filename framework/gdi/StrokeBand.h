@@ -81,6 +81,11 @@ public:
                 return;
             }
         }
+        if (deduping_ && (++looked_, seenBefore(x0, y0, x1, y1))) {
+            ++stats_.skipped;
+            ++repeats_;
+            return;
+        }
         const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
         const StrokeStampCache::Stamp* stamp =
             StrokeStampCache::fits(dx, dy, width_) ? stamps_.lookup(int(dx), int(dy), width_, x0 & 7, y0 & 7) : nullptr;
@@ -106,6 +111,22 @@ public:
     const Stats& stats() const { return stats_; }
 
 private:
+    // Whether the same stroke was drawn (or left out as covered) shortly
+    // before in this batch; remembers it otherwise. A figure shrunk to a few
+    // pixels draws each of its few distinct strokes thousands of times.
+    bool seenBefore(int x0, int y0, int x1, int y1) {
+        const uint64_t key = uint64_t(uint16_t(x0)) | uint64_t(uint16_t(y0)) << 16 | uint64_t(uint16_t(x1)) << 32
+                             | uint64_t(uint16_t(y1)) << 48;
+        // The key keeps 16 bits of each end: only ends that fit are compared.
+        if (uint32_t(x0 + 32768) > 65535 || uint32_t(y0 + 32768) > 65535 || uint32_t(x1 + 32768) > 65535
+            || uint32_t(y1 + 32768) > 65535)
+            return false;
+        uint64_t& slot = seen_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSeenBits))];
+        if (slot == key + 1) return true;
+        slot = key + 1;  // 0 is a free slot
+        return false;
+    }
+
     // A stamp waiting to be ORed into the mask. Strokes are applied one
     // stroke late so that the next stroke's stamp loads while this one is written.
     struct PendingStamp {
@@ -262,5 +283,13 @@ private:
     // tried, and the pictures since.
     std::array<bool, kRecordedBatches> askingIdle_{};
     std::array<uint8_t, kRecordedBatches> idlePictures_{};
+    // Drawing whole: strokes seen in this batch, by a hash of their ends,
+    // while that pays (as for asking above), and how many came again.
+    static constexpr int kSeenBits = 10;
+    std::array<uint64_t, std::size_t(1) << kSeenBits> seen_{};
+    bool deduping_ = true;
+    uint32_t looked_ = 0, repeats_ = 0;
+    std::array<bool, kRecordedBatches> dedupingIdle_{};
+    std::array<uint8_t, kRecordedBatches> dedupingIdlePictures_{};
     Stats stats_;
 };
