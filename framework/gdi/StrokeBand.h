@@ -118,8 +118,10 @@ private:
         const uint64_t key = uint64_t(uint16_t(x0)) | uint64_t(uint16_t(y0)) << 16 | uint64_t(uint16_t(x1)) << 32
                              | uint64_t(uint16_t(y1)) << 48;
         // The key keeps 16 bits of each end: only ends that fit are compared.
+        // A slot holds key + 1, so the one key whose successor is 0, a free
+        // slot, is never remembered.
         if (uint32_t(x0 + 32768) > 65535 || uint32_t(y0 + 32768) > 65535 || uint32_t(x1 + 32768) > 65535
-            || uint32_t(y1 + 32768) > 65535)
+            || uint32_t(y1 + 32768) > 65535 || key == ~uint64_t(0))
             return false;
         uint64_t& slot = seen_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSeenBits))];
         if (slot == key + 1) return true;

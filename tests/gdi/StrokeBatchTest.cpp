@@ -113,6 +113,22 @@ TEST(StrokeBatch, ExtremeStrokesStayOnTheSurface) {
         ExpectBatchMatchesSequential(batch, 37, 21, {strokes, width}, "extreme strokes");
 }
 
+// A figure shrunk to a few pixels: a few strokes, each drawn many times
+// over, among them the one whose ends are both (-1, -1).
+TEST(StrokeBatch, StrokesDrawnAgainAndAgainPaintAsOnce) {
+    // Nothing else comes near the corner that one lights.
+    const Segment few[] = {{-1, -1, -1, -1}, {8, 5, 11, 5}, {11, 5, 8, 5}, {9, 9, 13, 7}, {6, 6, 6, 6}};
+    std::vector<Segment> strokes;
+    for (int n = 0; n < 3000; ++n)
+        strokes.push_back(few[n % 5]);
+    StrokeBatch batch;
+    for (int picture = 0; picture < 3; ++picture) {
+        batch.newPicture();
+        for (int width : {2, 3, 5})
+            ExpectBatchMatchesSequential(batch, 16, 12, {strokes, width}, "repeated strokes");
+    }
+}
+
 TEST(StrokeBatch, BeginDropsStrokesThatWereNeverFlushed) {
     Canvas canvas(40, 30);
     StrokeBatch batch;
