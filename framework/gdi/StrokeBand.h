@@ -120,9 +120,8 @@ private:
         // The key keeps 16 bits of each end: only ends that fit are compared.
         // A slot holds key + 1, so the one key whose successor is 0, a free
         // slot, is never remembered.
-        if (uint32_t(x0 + 32768) > 65535 || uint32_t(y0 + 32768) > 65535 || uint32_t(x1 + 32768) > 65535
-            || uint32_t(y1 + 32768) > 65535 || key == ~uint64_t(0))
-            return false;
+        const auto fits = [](int v) { return uint32_t(v) + 32768u <= 65535u; };  // unsigned: wraps, never overflows
+        if (!fits(x0) || !fits(y0) || !fits(x1) || !fits(y1) || key == ~uint64_t(0)) return false;
         uint64_t& slot = seen_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSeenBits))];
         if (slot == key + 1) return true;
         slot = key + 1;  // 0 is a free slot
