@@ -16,8 +16,8 @@ cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(4 10 12 13 14)
 
 work=$(mktemp -d)
-vexa=""
-trap '[ -n "$vexa" ] && kill "$vexa" 2>/dev/null; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+vexa="" xvfb=""
+trap 'stop_and_wait "$vexa" "$xvfb"; rm -rf "$work"' EXIT
 . "$root/scripts/lib/private-xvfb.sh"
 start_private_xvfb "$work"
 hz=$(getconf CLK_TCK)

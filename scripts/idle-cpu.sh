@@ -11,8 +11,8 @@ binary="${VEXA_BINARY:-${VEXA_BUILD_DIR:-$root/build}/vexa}"
 seconds="${1:-30}"
 
 work=$(mktemp -d)
-vexa=""
-trap '[ -n "$vexa" ] && kill "$vexa" 2>/dev/null; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+vexa="" xvfb=""
+trap 'stop_and_wait "$vexa" "$xvfb"; rm -rf "$work"' EXIT
 . "$root/scripts/lib/private-xvfb.sh"
 start_private_xvfb "$work"
 

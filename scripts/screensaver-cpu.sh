@@ -12,8 +12,8 @@ seconds="${1:-10}"
 dimension="${2:-14}"
 
 work=$(mktemp -d)
-vexa=""
-trap '[ -n "$vexa" ] && kill "$vexa" 2>/dev/null; kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+vexa="" xvfb=""
+trap 'stop_and_wait "$vexa" "$xvfb"; rm -rf "$work"' EXIT
 . "$root/scripts/lib/private-xvfb.sh"
 start_private_xvfb "$work"
 

@@ -16,7 +16,7 @@ binary="${VEXA_BINARY:-${VEXA_BUILD_DIR:-$root/build}/vexa}"
 
 work=$(mktemp -d)
 vexa="" xvfb=""
-trap 'kill $vexa $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_and_wait "$vexa" "$xvfb"; rm -rf "$work"' EXIT
 . "$root/scripts/lib/private-xvfb.sh"
 start_private_xvfb "$work"
 mkdir "$work/bin"

@@ -12,8 +12,7 @@ work=$(mktemp -d)
 xvfb=""
 vexa=""
 cleanup() {
-  [ -z "$vexa" ] || kill "$vexa" 2>/dev/null || true
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  stop_and_wait "$vexa" "$xvfb"
   rm -rf "$work"
 }
 trap cleanup EXIT
