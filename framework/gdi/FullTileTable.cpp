@@ -37,14 +37,6 @@ void FullTileTable::build(const CoverageMask& mask, const uint64_t* under) {
     growCore();
 }
 
-int32_t FullTileTable::notFullIn(int tx0, int ty0, int tx1, int ty1) const {
-    const auto stride = static_cast<std::size_t>(columns_) + 1;
-    const auto at = [&](int y, int x) {
-        return notFull_[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
-    };
-    return at(ty1, tx1) - at(ty0, tx1) - at(ty1, tx0) + at(ty0, tx0);
-}
-
 void FullTileTable::growCore() {
     core_ = {};
     int tx0 = columns_ / 2, ty0 = rows_ / 2, tx1 = tx0 + 1, ty1 = ty0 + 1;

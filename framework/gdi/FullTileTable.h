@@ -37,11 +37,8 @@ public:
         const int64_t ty0 = (top >> 3) - y0_, ty1 = (bottom >> 3) - y0_ + 1;
         // Outside the table every tile is clear (and before a build the table is empty).
         if (tx0 < 0 || ty0 < 0 || tx1 > columns_ || ty1 > rows_) return false;
-        const auto stride = static_cast<std::size_t>(columns_) + 1;
-        const auto at = [&](int64_t y, int64_t x) {
-            return notFull_[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
-        };
-        return at(ty1, tx1) - at(ty0, tx1) - at(ty1, tx0) + at(ty0, tx0) == 0;
+        return notFullIn(static_cast<int>(tx0), static_cast<int>(ty0), static_cast<int>(tx1), static_cast<int>(ty1))
+               == 0;
     }
     // The part of the surface the table is about; rows outside it count as
     // missed. area.top must be a multiple of 8.
@@ -56,7 +53,13 @@ public:
 private:
     void growCore();
     // Tiles not full among the table's tiles [tx0, tx1) x [ty0, ty1).
-    int32_t notFullIn(int tx0, int ty0, int tx1, int ty1) const;
+    int32_t notFullIn(int tx0, int ty0, int tx1, int ty1) const {
+        const auto stride = static_cast<std::size_t>(columns_) + 1;
+        const auto at = [&](int y, int x) {
+            return notFull_[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+        };
+        return at(ty1, tx1) - at(ty0, tx1) - at(ty1, tx0) + at(ty0, tx0);
+    }
 
     // (rows_ + 1) x (columns_ + 1): entry (y, x) counts the tiles not full
     // among the table's first y rows and x columns. Tile (x0_, y0_) of the

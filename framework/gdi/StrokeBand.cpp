@@ -43,11 +43,9 @@ void StrokeBand::begin(const PixelView& surface, int width, uint32_t pixel, int 
     // Whether looking strokes up paid the last time decides whether this
     // batch looks them up (and makes tables for it); where it did not, every
     // kRetryEvery-th picture looks again.
-    asking_ = true;
-    if (ordinal < kRecordedBatches && askingIdle_[ordinal]) asking_ = ++idlePictures_[ordinal] % kRetryEvery == 0;
+    asking_ = ordinal >= kRecordedBatches || askingPaid_.tries(ordinal);
     asked_ = leftOut_ = 0;
-    deduping_ =
-        ordinal < kRecordedBatches && (!dedupingIdle_[ordinal] || ++dedupingIdlePictures_[ordinal] % kRetryEvery == 0);
+    deduping_ = ordinal < kRecordedBatches && dedupingPaid_.tries(ordinal);
     if (deduping_) seen_.fill(0);
     looked_ = repeats_ = 0;
     // Making the table visits each tile of the band at most once; drawing
@@ -481,14 +479,8 @@ PixelRect StrokeBand::finish(int ordinal) {
         // would now.
         if (stripsTested_ >= kJudgeStripsFrom) stripsIdle_[ordinal] = stripsClear_ * 4 < stripsTested_ * 3;
     }
-    if (ordinal < kRecordedBatches && !cull_ && deduping_) {
-        dedupingIdle_[ordinal] = uint64_t(repeats_) * kPaysFrom < looked_;
-        dedupingIdlePictures_[ordinal] = 0;
-    }
-    if (ordinal < kRecordedBatches && !cull_ && asking_) {
-        askingIdle_[ordinal] = uint64_t(leftOut_) * kPaysFrom < asked_;
-        idlePictures_[ordinal] = 0;
-    }
+    if (ordinal < kRecordedBatches && !cull_ && deduping_) dedupingPaid_.judge(ordinal, repeats_, looked_);
+    if (ordinal < kRecordedBatches && !cull_ && asking_) askingPaid_.judge(ordinal, leftOut_, asked_);
     full_.clear();
     if (clip_.empty()) return {};
     return mask_.paint(surface_, pixel_, under_);

@@ -233,6 +233,31 @@ private:
     // Pieces recorded as having added pixels, at most.
     static constexpr std::size_t kMaxRecorded = std::size_t(1) << 20;
     static constexpr int kRecordedBatches = 32;
+
+    // Whether a way of leaving strokes out paid, for the batch of each
+    // number, the last time it was tried there.
+    class PaysRecord {
+    public:
+        // Whether the batch numbered `ordinal` (< kRecordedBatches) tries it
+        // this picture: where it did not pay, only every kRetryEvery-th.
+        bool tries(int ordinal) {
+            Entry& entry = entries_[static_cast<std::size_t>(ordinal)];
+            return !entry.idle || ++entry.pictures % kRetryEvery == 0;
+        }
+        // Notes that it left out `saved` of `looked` strokes: it paid if at
+        // least one in kPaysFrom.
+        void judge(int ordinal, uint64_t saved, uint64_t looked) {
+            entries_[static_cast<std::size_t>(ordinal)] = {saved * kPaysFrom < looked, 0};
+        }
+
+    private:
+        struct Entry {
+            bool idle = false;     // it did not pay
+            uint8_t pictures = 0;  // pictures since it was last tried
+        };
+        std::array<Entry, kRecordedBatches> entries_{};
+    };
+
     static constexpr std::size_t kFirstRoom = std::size_t(1) << 16;
     static constexpr uint32_t kSampleEvery = 16;
     // A long stroke is looked at in pieces of about this many pixels along it.
@@ -280,17 +305,14 @@ private:
     // many were and were left out in this batch.
     bool asking_ = true;
     uint32_t asked_ = 0, leftOut_ = 0;
-    // For each batch, whether looking up did not pay the last time it was
-    // tried, and the pictures since.
-    std::array<bool, kRecordedBatches> askingIdle_{};
-    std::array<uint8_t, kRecordedBatches> idlePictures_{};
+    // For each batch, whether looking up paid the last time it was tried.
+    PaysRecord askingPaid_;
     // Drawing whole: strokes seen in this batch, by a hash of their ends,
     // while that pays (as for asking above), and how many came again.
     static constexpr int kSeenBits = 10;
     std::array<uint64_t, std::size_t(1) << kSeenBits> seen_{};
     bool deduping_ = true;
     uint32_t looked_ = 0, repeats_ = 0;
-    std::array<bool, kRecordedBatches> dedupingIdle_{};
-    std::array<uint8_t, kRecordedBatches> dedupingIdlePictures_{};
+    PaysRecord dedupingPaid_;
     Stats stats_;
 };
