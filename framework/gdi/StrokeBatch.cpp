@@ -27,6 +27,8 @@ void StrokeBatch::begin(const PixelView& surface, int width, uint32_t pixel, uin
     split_ = false;
     direct_ = false;
     count_ = 0;
+    sampledLength_ = 0;
+    samples_ = 0;
     kept_.clear();
     bandSeconds_[0] = bandSeconds_[1] = 0;
 }
@@ -48,6 +50,9 @@ void StrokeBatch::startBands() {
                                     surface_.width + surface_.height);
     }
     length = sampled ? length / sampled : 0;
+    // The strokes kept so far may all be of one kind: the whole batch of
+    // this number last time, if longer, is the better guide.
+    length = std::max(length, lastLengths_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))]);
     // How many times over the strokes would cover the surface: leaving out
     // what is covered already pays where that is several times.
     // Before the batch is complete, it is taken to be as large as last time.
@@ -138,6 +143,7 @@ PixelRect StrokeBatch::flush() {
             rows = std::clamp((rows + static_cast<int>(shift)) & ~7, 64, std::max(64, surface_.height - 64));
         }
     }
+    lastLengths_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))] = samples_ ? sampledLength_ / samples_ : 0;
     kept_.clear();
     ++ordinal_;
     return painted;

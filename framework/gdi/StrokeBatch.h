@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,7 @@ public:
         if (std::max(x0, x1) < -reach_ || std::min(x0, x1) > surface_.width + reach_ || std::max(y0, y1) < -reach_
             || std::min(y0, y1) > surface_.height + reach_)
             return;
+        if ((index & (kLengthSampleEvery - 1)) == 0) sampleLength(x0, y0, x1, y1);
         if (direct_) {
             bands_[0].drawWhole(x0, y0, x1, y1, index);
             return;
@@ -61,6 +63,11 @@ public:
 
 private:
     void keep(const StrokeBand::Stroke& stroke);
+    void sampleLength(int x0, int y0, int x1, int y1) {
+        const int64_t dx = std::abs(int64_t(x1) - x0), dy = std::abs(int64_t(y1) - y0);
+        sampledLength_ += std::min<int64_t>(std::max(dx, dy), int64_t(surface_.width) + surface_.height);
+        ++samples_;
+    }
     void drawKept();
     void startBands();
 
@@ -95,6 +102,13 @@ private:
     // 4 to 6 times) from 150 ms to about 40, and cost nothing at the other
     // sizes; from half on, those enlarged 11 times still took 60 ms.
     static constexpr double kCullUnderFrom = 0.25;
+    // One stroke in this many (a power of two) that touch the surface is
+    // measured over the whole batch, for the next picture's batch of the
+    // same number: the first kDecideAt strokes alone are no fair sample. A
+    // cube's edges come axis by axis, and a 14-cube enlarged 11 times
+    // (Z pressed 6 times) whose first axis pointed nearly at the viewer was
+    // taken for short strokes and drawn whole: 40 to 55 ms a picture, not 15.
+    static constexpr uint32_t kLengthSampleEvery = 64;
 
     PixelView surface_{};
     int width_ = 1;
@@ -109,6 +123,9 @@ private:
     int ordinal_ = 0;
     uint32_t count_ = 0;                          // strokes added since begin()
     std::array<uint32_t, kSplits> lastCounts_{};  // strokes kept by each batch last time
+    int64_t sampledLength_ = 0;                   // longer sides of the strokes sampled since begin()
+    uint32_t samples_ = 0;
+    std::array<int64_t, kSplits> lastLengths_{};  // each batch's mean sampled length last time
     std::vector<StrokeBand::Stroke> kept_;
     StrokeBand bands_[2];
     std::array<int, kSplits> splitRows_{};  // 0: not yet chosen

@@ -232,6 +232,25 @@ TEST(StrokeBatch, PaintingUnderLeavesWhatIsThereAndLeavesOutHiddenStrokes) {
     }
 }
 
+// A batch's first strokes may all be short though most are long: a cube's
+// edges come axis by axis, and one axis may point nearly at the viewer. From
+// the second picture on, the batch is still drawn as long strokes, leaving
+// out what is covered already, and paints the same.
+TEST(StrokeBatch, ShortStrokesFirstDoNotHideALongBatch) {
+    const int w = 256, h = 256;
+    std::vector<Segment> strokes = StrokesAround(41, 200, 0, w, 3);
+    const std::vector<Segment> longOnes = StrokesAround(43, 6000, 0, w, 300);
+    strokes.insert(strokes.end(), longOnes.begin(), longOnes.end());
+    StrokeBatch batch;
+    for (int picture = 0; picture < 3; ++picture) {
+        batch.newPicture();
+        ExpectBatchMatchesSequential(batch, w, h, {strokes, 3}, "short strokes first");
+        if (picture == 0) continue;
+        EXPECT_FALSE(batch.drewWhole()) << "picture " << picture;
+        EXPECT_GT(batch.stats().skipped, 0u) << "picture " << picture;
+    }
+}
+
 // More strokes than a batch keeps at once are drawn in several rounds.
 TEST(StrokeBatch, MoreStrokesThanKeptAtOnce) {
     const std::vector<Segment> strokes = StrokesAround(5, 300000, -4, 68, 6);
