@@ -46,18 +46,16 @@ void StrokeBatch::startBands() {
     int64_t length = 0, sampled = 0;
     for (std::size_t i = 0; i < kept_.size(); i += step, ++sampled) {
         const StrokeBand::Stroke& s = kept_[i];
-        length += std::min<int64_t>(std::max(std::abs(int64_t(s.x1) - s.x0), std::abs(int64_t(s.y1) - s.y0)),
-                                    surface_.width + surface_.height);
+        length += longerSide(s.x0, s.y0, s.x1, s.y1);
     }
     length = sampled ? length / sampled : 0;
     // The strokes kept so far may all be of one kind: the whole batch of
     // this number last time, if longer, is the better guide.
-    length = std::max(length, lastLengths_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))]);
+    length = std::max(length, lastLengths_[remembered()]);
     // How many times over the strokes would cover the surface: leaving out
     // what is covered already pays where that is several times.
     // Before the batch is complete, it is taken to be as large as last time.
-    const double count =
-        std::max<double>(kept_.size(), lastCounts_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))]);
+    const double count = std::max<double>(kept_.size(), lastCounts_[remembered()]);
     const double area = std::max(double(surface_.width) * surface_.height, 1.0);
     const bool longStrokes = length >= kLongFrom;
     // Painting under what is there, pixels painted before count as covered
@@ -76,7 +74,7 @@ void StrokeBatch::startBands() {
         return;
     }
     if (!worker_) worker_ = std::make_unique<DrawingWorker>();
-    int& rows = splitRows_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))];
+    int& rows = splitRows_[remembered()];
     if (rows <= 0 || rows >= surface_.height) rows = surface_.height / 2;
     rows &= ~7;
     bands_[0].begin(surface_, width_, pixel_, 0, rows, ordinal_, cull, under_, underFull_);
@@ -110,7 +108,7 @@ PixelRect StrokeBatch::flush() {
         bands_[0].draw(kept_.data(), kept_.size());
         painted = bands_[0].finish(ordinal_);
         stats_ = bands_[0].stats();
-        lastCounts_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))] = stats_.kept;
+        lastCounts_[remembered()] = stats_.kept;
     } else {
         PixelRect second;
         worker_->start([this, &second] {
@@ -128,7 +126,7 @@ PixelRect StrokeBatch::flush() {
         stats_ = bands_[0].stats();
         const StrokeBand::Stats& other = bands_[1].stats();
         stats_.kept = std::max(stats_.kept, other.kept);
-        lastCounts_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))] = stats_.kept;
+        lastCounts_[remembered()] = stats_.kept;
         stats_.firstPieces += other.firstPieces;
         stats_.skipped += other.skipped;
         stats_.tables += other.tables;
@@ -137,13 +135,13 @@ PixelRect StrokeBatch::flush() {
         // Moves the split a quarter of the way towards where both bands
         // would have taken as long, in whole tile rows.
         const double total = bandSeconds_[0] + bandSeconds_[1];
-        int& rows = splitRows_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))];
+        int& rows = splitRows_[remembered()];
         if (total > 0) {
             const double shift = (bandSeconds_[1] - bandSeconds_[0]) / total * surface_.height / 4;
             rows = std::clamp((rows + static_cast<int>(shift)) & ~7, 64, std::max(64, surface_.height - 64));
         }
     }
-    lastLengths_[static_cast<std::size_t>(std::min(ordinal_, kSplits - 1))] = samples_ ? sampledLength_ / samples_ : 0;
+    lastLengths_[remembered()] = samples_ ? sampledLength_ / samples_ : 0;
     kept_.clear();
     ++ordinal_;
     return painted;

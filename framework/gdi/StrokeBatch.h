@@ -63,11 +63,17 @@ public:
 
 private:
     void keep(const StrokeBand::Stroke& stroke);
-    void sampleLength(int x0, int y0, int x1, int y1) {
+    // A stroke's longer side, at most the surface's width and height together.
+    int64_t longerSide(int x0, int y0, int x1, int y1) const {
         const int64_t dx = std::abs(int64_t(x1) - x0), dy = std::abs(int64_t(y1) - y0);
-        sampledLength_ += std::min<int64_t>(std::max(dx, dy), int64_t(surface_.width) + surface_.height);
+        return std::min<int64_t>(std::max(dx, dy), int64_t(surface_.width) + surface_.height);
+    }
+    void sampleLength(int x0, int y0, int x1, int y1) {
+        sampledLength_ += longerSide(x0, y0, x1, y1);
         ++samples_;
     }
+    // Where this batch's size, split and length are remembered.
+    std::size_t remembered() const { return static_cast<std::size_t>(std::min(ordinal_, kSplits - 1)); }
     void drawKept();
     void startBands();
 
