@@ -74,8 +74,9 @@ public:
             ++asked_;
             const int64_t left = std::min(x0, x1) - int64_t(reach_), top = std::min(y0, y1) - int64_t(reach_);
             const int64_t right = std::max(x0, x1) + int64_t(reach_), bottom = std::max(y0, y1) + int64_t(reach_);
-            if (full_.covers(left, top, right, bottom)
-                || (underFull_ && underFull_->covers(left, top, right, bottom))) {
+            // Painting under, most strokes lie under what nearer pens painted.
+            if ((underFull_ && underFull_->covers(left, top, right, bottom))
+                || full_.covers(left, top, right, bottom)) {
                 ++stats_.skipped;
                 ++leftOut_;
                 return;
