@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -220,6 +222,23 @@ void BM_Tick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Tick)->Apply(Dimensions);
+
+// The same tick as the window runs it: every 10 ms, the processor idle in
+// between (here 6 ms, about what a window at 100 steps a second leaves).
+// Against BM_Tick it shows what waking from idle costs a step on this
+// machine: caches and clock that have gone cold, not work vexa does.
+void BM_TickAfterIdle(benchmark::State& state) {
+    PosedView view(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(6));
+        state.ResumeTiming();
+        view.RotateStep();
+        view.DrawScene();
+        benchmark::DoNotOptimize(view.surface().data());
+    }
+}
+BENCHMARK(BM_TickAfterIdle)->Arg(14)->Unit(benchmark::kMicrosecond);
 
 // The same tick with the edges coloured by axis: painted by depth, one pen
 // per axis in each of CVexaView::kDepthLayers layers, instead of one pen.
