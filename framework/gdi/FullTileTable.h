@@ -40,6 +40,9 @@ public:
         return notFullIn(static_cast<int>(tx0), static_cast<int>(ty0), static_cast<int>(tx1), static_cast<int>(ty1))
                == 0;
     }
+    // A rectangle (in pixels) of tiles that were all full: every rectangle
+    // inside it is covered. Empty when the table's middle tile was not full.
+    const PixelRect& core() const { return core_; }
     // The part of the surface the table is about; rows outside it count as
     // missed. area.top must be a multiple of 8.
     void setArea(const PixelRect& area, int tilesPerRow) {

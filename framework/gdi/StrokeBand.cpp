@@ -44,6 +44,7 @@ void StrokeBand::begin(const PixelView& surface, int width, uint32_t pixel, int 
     // batch looks them up (and makes tables for it); where it did not, every
     // kRetryEvery-th picture looks again.
     asking_ = ordinal >= kRecordedBatches || askingPaid_.tries(ordinal);
+    updateHidden();
     asked_ = leftOut_ = 0;
     deduping_ = ordinal < kRecordedBatches && dedupingPaid_.tries(ordinal);
     if (deduping_) seen_.fill(0);
@@ -92,6 +93,24 @@ void StrokeBand::buildTable() {
     full_.build(mask_, cull_ ? nullptr : under_);
     ++stats_.tables;
     work_ = 0;
+    updateHidden();
+}
+
+void StrokeBand::updateHidden() {
+    // FullTileTable::covers() answers from its middle rectangle C alone
+    // when min(x0, x1) - reach >= C.left and max(x0, x1) + reach < C.right,
+    // and the same for y: both ends in C narrowed by the reach.
+    const auto narrowed = [this](const FullTileTable* table) {
+        if (!asking_ || !table) return PixelRect{};
+        const PixelRect& c = table->core();
+        const PixelRect r{c.left + reach_, c.top + reach_, c.right - reach_, c.bottom - reach_};
+        return r.empty() ? PixelRect{} : r;
+    };
+    const PixelRect under = narrowed(underFull_), own = narrowed(&full_);
+    const auto area = [](const PixelRect& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); };
+    const PixelRect& larger = area(under) >= area(own) ? under : own;
+    hidden_ = {uint32_t(larger.left), uint32_t(larger.top), uint32_t(larger.right - larger.left),
+               uint32_t(larger.bottom - larger.top)};
 }
 
 void StrokeBand::tableDue() {
@@ -482,6 +501,7 @@ PixelRect StrokeBand::finish(int ordinal) {
     if (ordinal < kRecordedBatches && !cull_ && deduping_) dedupingPaid_.judge(ordinal, repeats_, looked_);
     if (ordinal < kRecordedBatches && !cull_ && asking_) askingPaid_.judge(ordinal, leftOut_, asked_);
     full_.clear();
+    updateHidden();
     if (clip_.empty()) return {};
     return mask_.paint(surface_, pixel_, under_);
 }

@@ -59,6 +59,27 @@ public:
     void begin(const PixelView& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal, bool cull,
                uint64_t* under = nullptr, const FullTileTable* underFull = nullptr);
     void draw(const Stroke* strokes, std::size_t count);
+    // Whether a stroke from (x0, y0) to (x1, y1) lies wholly in tiles that
+    // drawWhole() would find full at once, from the middle rectangle of the
+    // band's table or of the painted-under one, whichever is larger.
+    // StrokeBatch leaves such strokes out before calling drawWhole(), and
+    // tells noteHidden() how many it left out, which drawWhole() would have
+    // counted.
+    bool hides(int x0, int y0, int x1, int y1) const {
+        // Unsigned: a coordinate left of or above the rectangle wraps to a
+        // large number, and an empty rectangle holds nothing.
+        const auto inside = [](int v, uint32_t from, uint32_t size) { return uint32_t(v) - from < size; };
+        // Mostly empty for figures too small to have a full middle.
+        if (!hidden_.width) return false;
+        return inside(x0, hidden_.left, hidden_.width) & inside(x1, hidden_.left, hidden_.width)
+               & inside(y0, hidden_.top, hidden_.height) & inside(y1, hidden_.top, hidden_.height);
+    }
+    void noteHidden(uint32_t count) {
+        stats_.kept += count;
+        stats_.skipped += count;
+        asked_ += count;
+        leftOut_ += count;
+    }
     // Draws one stroke whole at once; for a band without `cull`. A stroke
     // whose box, widened by the pen, lies wholly in tiles full at the last
     // FullTileTable of the mask, or in tiles full in `underFull`, is left
@@ -218,6 +239,8 @@ private:
     static constexpr uint32_t kPaysFrom = 4;
     static constexpr uint32_t kRetryEvery = 16;
     void buildTable();
+    // Sets hidden_ from the tables as they are now.
+    void updateHidden();
     // Records a piece for the next picture when `fresh` of its `all` rows
     // (or tiles) got new pixels, if that is a fair share: one that only
     // fills gaps between others goes later, where it is left out if they
@@ -305,6 +328,12 @@ private:
     // Drawing whole: whether strokes are looked up in the tables, and how
     // many were and were left out in this batch.
     bool asking_ = true;
+    // Where hides() takes a stroke's ends to lie for the stroke, widened by
+    // the pen's reach, to lie in the middle rectangle of one of the tables.
+    // Empty when the band does not look strokes up.
+    struct Hidden {
+        uint32_t left = 0, top = 0, width = 0, height = 0;
+    } hidden_;
     uint32_t asked_ = 0, leftOut_ = 0;
     // For each batch, whether looking up paid the last time it was tried.
     PaysRecord askingPaid_;

@@ -41,6 +41,14 @@ public:
         VEXA_CHECK(active_);
         const uint32_t index = count_;
         if (count_ < UINT32_MAX) ++count_;
+        // Most strokes of a dense figure lie in tiles already full; those in
+        // the full middle of the figure are left out here, before anything
+        // else is worked out for them.
+        if (direct_ && bands_[0].hides(x0, y0, x1, y1)) {
+            if ((index & (kLengthSampleEvery - 1)) == 0) sampleLength(x0, y0, x1, y1);
+            ++hidden_;
+            return;
+        }
         // A stroke whose box, widened by its pen, misses the surface lights nothing.
         if (std::max(x0, x1) < -reach_ || std::min(x0, x1) > surface_.width + reach_ || std::max(y0, y1) < -reach_
             || std::min(y0, y1) > surface_.height + reach_)
@@ -128,6 +136,7 @@ private:
     bool direct_ = false;   // drawn as added: one band that leaves nothing out
     int ordinal_ = 0;
     uint32_t count_ = 0;                          // strokes added since begin()
+    uint32_t hidden_ = 0;                         // of those, left out by add() as hidden
     std::array<uint32_t, kSplits> lastCounts_{};  // strokes kept by each batch last time
     int64_t sampledLength_ = 0;                   // longer sides of the strokes sampled since begin()
     uint32_t samples_ = 0;

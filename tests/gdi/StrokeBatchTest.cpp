@@ -251,6 +251,37 @@ TEST(StrokeBatch, ShortStrokesFirstDoNotHideALongBatch) {
     }
 }
 
+// A batch of short strokes drawn whole leaves out, as they come, strokes
+// in the full middle of what it has drawn, and counts them as left out.
+// Strokes whose ends lie just inside that middle but whose pen reaches out
+// of it light pixels there and are drawn.
+TEST(StrokeBatch, StrokesInTheFullMiddleAreLeftOutAsTheyCome) {
+    const int w = 160, h = 160, width = 5;
+    std::vector<Segment> strokes;
+    // A full block, drawn over several times, whose lit rows begin at 40,
+    // a tile's first row: nothing above it is lit.
+    for (int round = 0; round < 8; ++round)
+        for (int y = 42; y <= 118; y += 2)
+            strokes.push_back({40, y, 120, y});
+    // Along its top edge, ends in its first rows, pens reaching above them.
+    for (int x = 50; x <= 110; x += 4)
+        strokes.push_back({x, 40, x + 2, 41});
+    // Well inside the block.
+    const std::vector<Segment> inside = StrokesAround(53, 3000, 56, 104, 6);
+    strokes.insert(strokes.end(), inside.begin(), inside.end());
+    StrokeBatch batch;
+    for (int picture = 0; picture < 3; ++picture) {
+        batch.newPicture();
+        ExpectBatchMatchesSequential(batch, w, h, {strokes, width}, "full middle");
+        EXPECT_TRUE(batch.drewWhole()) << "picture " << picture;
+        EXPECT_EQ(batch.stats().kept, strokes.size()) << "picture " << picture;
+        // The first picture finds the block full only once it is drawn.
+        if (picture > 0) {
+            EXPECT_GE(batch.stats().skipped, inside.size()) << "picture " << picture;
+        }
+    }
+}
+
 // More strokes than a batch keeps at once are drawn in several rounds.
 TEST(StrokeBatch, MoreStrokesThanKeptAtOnce) {
     const std::vector<Segment> strokes = StrokesAround(5, 300000, -4, 68, 6);
