@@ -31,7 +31,7 @@ void StrokeStampCache::clear() {
         shapes_.reserve(kMaxShapes);
         stamps_.reserve(kMaxShapes * 64);
         grids_.reserve(kMaxGridWords);
-        columns_.reserve(kMaxGridRows);
+        rowSpans_.reserve(8 * kMaxGridRows);
         bits_.reset(new uint64_t[kMaxEntries + kGroup]);
         offsets_.reset(new int32_t[kMaxEntries + kGroup]);
         tiles_.reset(new int8_t[2 * (kMaxEntries + kGroup)]);
@@ -42,7 +42,7 @@ void StrokeStampCache::clear() {
     shapes_.clear();
     stamps_.clear();
     grids_.clear();
-    columns_.clear();
+    rowSpans_.clear();
     head_ = 0;
     builtFirst_ = builtCount_ = 0;
 }
@@ -87,7 +87,7 @@ int32_t StrokeStampCache::addShape(int dx, int dy, int width) {
     shape.gridHeight = static_cast<uint8_t>(gridHeight);
     const size_t gridSize = static_cast<size_t>(gridWidth) * gridHeight;
     if (shapes_.size() >= kMaxShapes || grids_.size() + gridSize > kMaxGridWords
-        || columns_.size() + gridHeight > kMaxGridRows)
+        || rowSpans_.size() + 8 * size_t(gridHeight) > 8 * kMaxGridRows)
         clear();
 
     shape.gridFirst = static_cast<uint32_t>(grids_.size());
@@ -104,28 +104,31 @@ int32_t StrokeStampCache::addShape(int dx, int dy, int width) {
         }
     }
 
-    // A stamp's tile in grid row r, column c takes bits from the grid's tiles
-    // at rows r - 1 and r, columns c - 1 and c.
-    shape.rowFirst = static_cast<uint32_t>(columns_.size());
-    int prevFirst = gridWidth, prevLast = -1;
-    columns_.push_back({1, 0});  // row 0 is above every stamp
-    for (int r = 1; r < gridHeight; ++r) {
-        const uint64_t* gridRow = grid + static_cast<size_t>(r) * gridWidth;
-        int first = gridWidth, last = -1;
-        for (int c = 0; c < gridWidth; ++c)
-            if (gridRow[c]) {
-                first = std::min(first, c);
-                last = c;
+    // Row y of the shape lands in stamp row r (of the grid) when
+    // 8 * (r + ty0) <= y + ay < 8 * (r + ty0) + 8. A stamp's row of tiles
+    // spans at most the tiles from left / 8 to right / 8 + 1 for any ax:
+    // the widest row of any ay bounds every stamp's count.
+    shape.rowFirst = static_cast<uint32_t>(rowSpans_.size());
+    for (int ay = 0; ay < 8; ++ay) {
+        uint32_t count = 0;
+        for (int r = 0; r < gridHeight; ++r) {
+            const int from = std::max(8 * (r + shape.ty0) - ay, top);
+            const int to = std::min(8 * (r + shape.ty0) + 7 - ay, bottom);
+            int l = INT_MAX, h = INT_MIN;
+            for (int y = from; y <= to; ++y) {
+                const int sl = spans_[2 * size_t(y - top)], sr = spans_[2 * size_t(y - top) + 1];
+                if (sl > sr) continue;
+                l = std::min(l, sl);
+                h = std::max(h, sr);
             }
-        const int from = std::min(first, prevFirst), to = std::max(last, prevLast) + 1;
-        if (from < to) {
-            columns_.push_back({static_cast<uint8_t>(from), static_cast<uint8_t>(to)});
-            shape.maxCount += static_cast<uint32_t>(to - from + 1);
-        } else {
-            columns_.push_back({1, 0});
+            if (l > h) {
+                rowSpans_.push_back({1, 0});
+                continue;
+            }
+            rowSpans_.push_back({static_cast<int16_t>(l), static_cast<int16_t>(h)});
+            count += static_cast<uint32_t>(((h + 7) >> 3) - (l >> 3) + 1);
         }
-        prevFirst = first;
-        prevLast = last;
+        shape.maxCount = std::max(shape.maxCount, count);
     }
 
     const auto d = static_cast<int32_t>(shapes_.size());
@@ -173,7 +176,7 @@ void StrokeStampCache::buildStamp(int32_t d, int ax, int ay) {
     const int down = 8 * ay;
     const int gridWidth = shape.gridWidth;
     const uint64_t* grid = grids_.data() + shape.gridFirst;
-    const Columns* columns = columns_.data() + shape.rowFirst;
+    const RowSpan* rowSpans = rowSpans_.data() + shape.rowFirst + static_cast<size_t>(ay) * shape.gridHeight;
 
     Stamp& stamp = stamps_[static_cast<size_t>(d) * 64 + ay * 8 + ax];
     const size_t first = head_;
@@ -182,7 +185,10 @@ void StrokeStampCache::buildStamp(int32_t d, int ax, int ay) {
     for (int r = 1; r < shape.gridHeight; ++r) {
         const uint64_t* gridRow = grid + static_cast<size_t>(r) * gridWidth;
         const int ty = shape.ty0 + r;
-        for (int c = columns[r].first; c <= columns[r].last; ++c) {
+        const RowSpan span = rowSpans[r];
+        if (span.left > span.right) continue;
+        const int cFirst = ((span.left + ax) >> 3) - shape.tx0, cLast = ((span.right + ax) >> 3) - shape.tx0;
+        for (int c = cFirst; c <= cLast; ++c) {
             // The row above takes two shifts, so that ay == 0 never shifts by 64.
             const uint64_t bits =
                 (shiftRight(gridRow, c) << down) | (shiftRight(gridRow - gridWidth, c) >> (63 - down) >> 1);

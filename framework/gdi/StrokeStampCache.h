@@ -79,14 +79,17 @@ private:
     // rasterising again.
     struct StrokeShape {
         uint32_t gridFirst;  // into grids_, row by row
-        uint32_t rowFirst;   // into columns_, one range per grid row
+        uint32_t rowFirst;   // into rowSpans_: gridHeight entries for each ay from 0 to 7
         uint32_t maxCount;   // no stamp of the shape has more tiles
         int8_t tx0, ty0;     // tile of grid column 0 and row 0, relative to the start pixel's tile
         uint8_t gridWidth, gridHeight;
     };
-    // The grid columns that can be set in one row of tiles of any stamp.
-    struct Columns {
-        uint8_t first, last;
+    // The pixels (from the start pixel) that the shape's rows landing in
+    // one row of tiles of a stamp span, for one ay: the stamp's tiles in that
+    // row are those from (left + ax) / 8 to (right + ax) / 8. Empty when
+    // left > right.
+    struct RowSpan {
+        int16_t left, right;
     };
 
     static size_t slotOf(int dx, int dy, int width) {
@@ -107,7 +110,7 @@ private:
     std::vector<StrokeShape> shapes_;
     std::vector<Stamp> stamps_;  // 64 per shape, by ay * 8 + ax
     std::vector<uint64_t> grids_;
-    std::vector<Columns> columns_;
+    std::vector<RowSpan> rowSpans_;
     // Stamp tiles, written in place as they are made, in a ring: the figure
     // keeps turning, so the oldest stamps are the ones least likely to be
     // drawn again. Entries outside live stamps are never read, so the arrays
