@@ -27,7 +27,7 @@ void StrokeBatch::begin(const PixelView& surface, int width, uint32_t pixel, uin
     split_ = false;
     direct_ = false;
     count_ = 0;
-    hidden_ = 0;
+    hiddenCount_ = 0;
     sampledLength_ = 0;
     samples_ = 0;
     kept_.clear();
@@ -107,7 +107,7 @@ PixelRect StrokeBatch::flush() {
     PixelRect painted;
     if (!split_) {
         bands_[0].draw(kept_.data(), kept_.size());
-        bands_[0].noteHidden(hidden_);
+        bands_[0].noteHidden(hiddenCount_);
         painted = bands_[0].finish(ordinal_);
         stats_ = bands_[0].stats();
         lastCounts_[remembered()] = stats_.kept;

@@ -46,7 +46,7 @@ public:
         // else is worked out for them.
         if (direct_ && bands_[0].hides(x0, y0, x1, y1)) {
             if ((index & (kLengthSampleEvery - 1)) == 0) sampleLength(x0, y0, x1, y1);
-            ++hidden_;
+            ++hiddenCount_;
             return;
         }
         // A stroke whose box, widened by its pen, misses the surface lights nothing.
@@ -136,7 +136,7 @@ private:
     bool direct_ = false;   // drawn as added: one band that leaves nothing out
     int ordinal_ = 0;
     uint32_t count_ = 0;                          // strokes added since begin()
-    uint32_t hidden_ = 0;                         // of those, left out by add() as hidden
+    uint32_t hiddenCount_ = 0;                    // of those, left out by add() as hidden
     std::array<uint32_t, kSplits> lastCounts_{};  // strokes kept by each batch last time
     int64_t sampledLength_ = 0;                   // longer sides of the strokes sampled since begin()
     uint32_t samples_ = 0;
