@@ -363,10 +363,44 @@ const CVexaView::EdgesByDepth& CVexaView::LayerEdgesByDepth(int slot) {
     return layered;
 }
 
+const CVexaView::StrokeRuns& CVexaView::GroupStrokesByLayer(const EdgesByAxis& byAxis, const EdgesByDepth& layered) {
+    // A counting sort of each axis's edges by layer, which keeps each run
+    // in stored order. The edges are read once and in order, and so are
+    // their ends' points; picking a layer's edges out of an axis's one layer
+    // at a time read the points of every eighth edge or so, a cache line
+    // each, eight times over.
+    const int n = dimension;
+    const int layers = layered.layers;
+    runs_.ends.resize(byAxis.edges.size());
+    runs_.starts.assign(static_cast<std::size_t>(n) * layers + 1, 0);
+    int32_t next[kDepthLayers];
+    for (int k = 0; k < n; ++k) {
+        const int32_t first = byAxis.starts[static_cast<std::size_t>(k)];
+        const int32_t last = byAxis.starts[static_cast<std::size_t>(k) + 1];
+        int32_t count[kDepthLayers] = {};
+        for (int32_t i = first; i < last; ++i)
+            ++count[layered.layerOf[static_cast<std::size_t>(i)]];
+        int32_t start = first;
+        for (int layer = 0; layer < layers; ++layer) {
+            runs_.starts[static_cast<std::size_t>(k) * layers + layer] = start;
+            next[layer] = start;
+            start += count[layer];
+        }
+        for (int32_t i = first; i < last; ++i) {
+            const auto& [a, b] = byAxis.edges[static_cast<std::size_t>(i)];
+            runs_.ends[static_cast<std::size_t>(next[layered.layerOf[static_cast<std::size_t>(i)]]++)] = {
+                projected_[static_cast<std::size_t>(a)], projected_[static_cast<std::size_t>(b)]};
+        }
+    }
+    runs_.starts.back() = static_cast<int32_t>(byAxis.edges.size());
+    return runs_;
+}
+
 void CVexaView::DrawShapeByAxis(HDC hdc, int slot) {
     const Shape& shape = shapes[slot];
     const EdgesByAxis& byAxis = SortEdgesByAxis(slot);
     const EdgesByDepth& layered = LayerEdgesByDepth(slot);
+    const StrokeRuns& runs = GroupStrokesByLayer(byAxis, layered);
     const int n = dimension;
     // One pen per axis, selected for each layer's run of that axis's edges,
     // so that the edges of one colour in one layer are painted together.
@@ -382,22 +416,18 @@ void CVexaView::DrawShapeByAxis(HDC hdc, int slot) {
     for (int layer = layered.layers - 1; layer >= 0; --layer) {
         for (int place = n - 1; place >= 0; --place) {
             const int k = layered.longestFirst[place];
-            const auto first = static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k)]);
-            const auto last = static_cast<std::size_t>(byAxis.starts[static_cast<std::size_t>(k) + 1]);
-            bool penIn = false;
-            EdgeLayers::ForEach(layered.layerOf.data() + first, last - first, static_cast<uint8_t>(layer),
-                                [&](std::size_t i) {
-                                    if (!penIn) {
-                                        const HGDIOBJ was = SelectObject(hdc, pens[k]);
-                                        if (!selected) previous = was;
-                                        selected = penIn = true;
-                                    }
-                                    const auto& [ia, ib] = byAxis.edges[first + i];
-                                    const CPoint a = projected_[static_cast<std::size_t>(ia)];
-                                    const CPoint b = projected_[static_cast<std::size_t>(ib)];
-                                    MoveToEx(hdc, a.x, a.y, nullptr);
-                                    LineTo(hdc, b.x, b.y);
-                                });
+            const auto run = static_cast<std::size_t>(k) * layered.layers + layer;
+            const auto first = static_cast<std::size_t>(runs.starts[run]);
+            const auto last = static_cast<std::size_t>(runs.starts[run + 1]);
+            if (first == last) continue;
+            const HGDIOBJ was = SelectObject(hdc, pens[k]);
+            if (!selected) previous = was;
+            selected = true;
+            for (std::size_t i = first; i < last; ++i) {
+                const auto& [a, b] = runs.ends[i];
+                MoveToEx(hdc, a.x, a.y, nullptr);
+                LineTo(hdc, b.x, b.y);
+            }
         }
     }
     SetPaintUnder(hdc, wasUnder);

@@ -138,11 +138,20 @@ private:
         std::vector<double> depths;            // per vertex: its third coordinate
     };
     const EdgesByDepth& LayerEdgesByDepth(int slot);
+    // The ends of a shape's edges as DrawShapeByAxis paints them, made afresh
+    // for every picture: axis 0's edges of layer 0, of layer 1, ..., then
+    // axis 1's, each run in the edges' stored order.
+    struct StrokeRuns {
+        std::vector<std::pair<CPoint, CPoint>> ends;
+        std::vector<int32_t> starts;  // dimension x layers + 1 offsets into ends, run k * layers + layer
+    };
+    const StrokeRuns& GroupStrokesByLayer(const EdgesByAxis& byAxis, const EdgesByDepth& layered);
     void DrawShapeByAxis(HDC hdc, int slot);
 
     std::mt19937 random_;
     int buildCount_ = 0;
     EdgesByAxis byAxis_[2];
     EdgesByDepth byDepth_;
+    StrokeRuns runs_;
     std::vector<CPoint> projected_;  // per-vertex device points, reused by DrawScene
 };

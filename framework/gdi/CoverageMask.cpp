@@ -129,6 +129,14 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t
     // edge: it is done after the others, so that they need no test.
     const int lastColumn = tilesPerRow_ - 1;
     const int txEnd = std::min(tx1, lastColumn - 1);
+    // A row's tiles are taken kRun at a time: first the bits each has to
+    // write are worked out and the tiles with any are listed, without a
+    // branch per tile, then the listed ones are written. Under a figure's
+    // strokes whether a tile has bits is as good as random, and a branch
+    // on it, mispredicted every other tile, cost more than the tile.
+    constexpr int kRun = 64;
+    int listed[kRun];
+    uint64_t listedBits[kRun];
     for (int ty = ty0; ty <= ty1; ++ty) {
         const size_t rowStart = static_cast<size_t>(ty) * tilesPerRow_;
         uint64_t* row = tiles_.data() + rowStart;
@@ -138,14 +146,16 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t
         // last written tile: the bounds are worked out once per row.
         uint64_t rowBits = 0, firstBits = 0, lastBits = 0;
         int first = -1, last = -1;
-        const auto paintTile = [&](int tx, uint64_t keep, TileWriter write) {
+        const auto takeBits = [&](int tx, uint64_t keep) {
             uint64_t bits = row[tx] & keep;
             row[tx] = 0;
             if (underRow) {
                 bits &= ~underRow[tx];
                 underRow[tx] |= bits;
             }
-            if (!bits) return;
+            return bits;
+        };
+        const auto write = [&](int tx, uint64_t bits, TileWriter writer) {
             if (first < 0) {
                 first = tx;
                 firstBits = bits;
@@ -153,11 +163,24 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t
             last = tx;
             lastBits = bits;
             rowBits |= bits;
-            write(&surface.at(tx * 8, ty * 8), surface.stride, bits, pixel);
+            writer(&surface.at(tx * 8, ty * 8), surface.stride, bits, pixel);
         };
-        for (int tx = tx0; tx <= txEnd; ++tx)
-            if (row[tx]) paintTile(tx, rowKeep, g_writeInnerTile);
-        if (tx1 == lastColumn && row[lastColumn]) paintTile(lastColumn, rowKeep & lastColumnKeep_, g_writeTile);
+        for (int start = tx0; start <= txEnd; start += kRun) {
+            const int end = std::min(start + kRun - 1, txEnd);
+            int count = 0;
+            for (int tx = start; tx <= end; ++tx) {
+                const uint64_t bits = takeBits(tx, rowKeep);
+                listed[count] = tx;
+                listedBits[count] = bits;
+                count += bits != 0;
+            }
+            for (int i = 0; i < count; ++i)
+                write(listed[i], listedBits[i], g_writeInnerTile);
+        }
+        if (tx1 == lastColumn) {
+            const uint64_t bits = takeBits(lastColumn, rowKeep & lastColumnKeep_);
+            if (bits) write(lastColumn, bits, g_writeTile);
+        }
         if (!rowBits) continue;
         minX = std::min(minX, first * 8 + std::countr_zero(tileColumns(firstBits)));
         maxX = std::max(maxX, last * 8 + 7 - std::countl_zero(tileColumns(lastBits)));

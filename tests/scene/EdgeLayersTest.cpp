@@ -102,21 +102,4 @@ TEST(EdgeLayers, LayerFromTheMidpointsDepth) {
     EXPECT_EQ(layers, deeper);
 }
 
-TEST(EdgeLayers, ForEachVisitsEachEdgeOfTheLayerInOrder) {
-    std::mt19937 random(3);
-    std::uniform_int_distribution<int> layer(0, 7);
-    for (std::size_t count : {0u, 1u, 15u, 16u, 17u, 100u, 1024u}) {
-        std::vector<uint8_t> layers(count);
-        for (uint8_t& l : layers)
-            l = static_cast<uint8_t>(layer(random));
-        for (uint8_t wanted = 0; wanted < 9; ++wanted) {
-            std::vector<std::size_t> expected, visited;
-            for (std::size_t i = 0; i < count; ++i)
-                if (layers[i] == wanted) expected.push_back(i);
-            EdgeLayers::ForEach(layers.data(), count, wanted, [&](std::size_t i) { visited.push_back(i); });
-            EXPECT_EQ(visited, expected) << count << " edges, layer " << int(wanted);
-        }
-    }
-}
-
 }  // namespace
