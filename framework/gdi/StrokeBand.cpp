@@ -253,6 +253,14 @@ public:
         middleAt_ = bottom + 1;
         return true;
     }
+    // The walk through the middle rows, standing at row `top`, when rows
+    // top .. bottom are all middle rows; null otherwise.
+    const WideLineSpans::MiddleWalk* middleAt(int64_t top, int64_t bottom) {
+        if (!hasMiddle_ || top < middleFrom_ || bottom > middleTo_) return nullptr;
+        moveMiddleTo(top);
+        middleAt_ = top;
+        return &middle_;
+    }
     bool span(int64_t y, int64_t& left, int64_t& right) {
         if (hasMiddle_ && y >= middleFrom_ && y <= middleTo_) {
             moveMiddleTo(y);
@@ -273,6 +281,8 @@ private:
     void moveMiddleTo(int64_t y) {
         // Stepping over a few rows is cheaper than the divisions of a seek.
         if (middleAt_ != kNowhere && middleAt_ < y && y - middleAt_ <= kStepOver) {
+            for (; y - middleAt_ >= 8; middleAt_ += 8)
+                middle_.nextEight();
             for (; middleAt_ < y; ++middleAt_)
                 middle_.next();
         } else if (middleAt_ != y) {
@@ -309,6 +319,7 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
     const int64_t adx = std::abs(int64_t(s.x1) - s.x0), ady = std::abs(int64_t(s.y1) - s.y0);
     const int64_t pieceRows = ady >= adx ? kPiece : std::max<int64_t>(1, kPiece * ady / std::max<int64_t>(adx, 1));
     RowWalk walk(spans);
+    const bool strips = RowStrip::available();
     const PieceBox box(s, reach_, width_);
     const int64_t lastPiece = last / pieceRows;
     for (int64_t piece = first / pieceRows; piece <= lastPiece; ++piece) {
@@ -349,6 +360,23 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
         // Tile row by tile row, leaving out rows that cannot add a pixel.
         for (int64_t y = top; y <= bottom;) {
             const int64_t end = std::min(bottom, y | 7);
+            // Middle rows are drawn a tile row at a time where they can be:
+            // that costs less than testing whether they need to be.
+            if (const WideLineSpans::MiddleWalk* middle = strips ? walk.middleAt(y, end) : nullptr) {
+                const int rows = static_cast<int>(end - y + 1);
+                int tx0 = 0;
+                const int added = RowStrip::orInto(middle->bounds(), static_cast<int>(y & 7), rows,
+                                                   mask_.tiles() + (y >> 3) * mask_.tilesPerRow(), mask_.tilesPerRow(),
+                                                   surface_.width, tx0);
+                if (added >= 0) {
+                    mask_.touch(tx0, static_cast<int>(y >> 3), tx0 + 3, static_cast<int>(y >> 3));
+                    fresh += added;
+                    all += rows;
+                    drawn += rows;
+                    y = end + 1;
+                    continue;
+                }
+            }
             if (!only && (testStrips_ || ++stripsUntested_ % kTestStripEvery == 0)) {
                 ++stripsTested_;
                 if (stripClear(box, y, end)) {

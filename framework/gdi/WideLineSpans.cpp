@@ -196,4 +196,8 @@ void WideLineSpans::MiddleWalk::seek(int64_t y) {
     const auto k = static_cast<int64_t>(line_.k_);
     lo_.start(s * e * line_.dx_ - k + ady - 1, ady, s * line_.dx_);
     hi_.start(s * e * line_.dx_ + k, ady, s * line_.dx_);
+    // 8 * dr < 8 * d: a few subtractions, no division.
+    eightQ_ = 8 * lo_.dq;
+    for (eightR_ = 8 * lo_.dr; eightR_ >= lo_.d; eightR_ -= lo_.d)
+        ++eightQ_;
 }

@@ -9,6 +9,7 @@
 // fixed integer; those are stepped from row to row without dividing, in
 // 128-bit integers so that any 32-bit end points are exact.
 #include "PixelView.h"
+#include "RowStrip.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -80,12 +81,29 @@ public:
             lo_.next();
             hi_.next();
         }
+        // Moves on eight rows at once.
+        void nextEight() {
+            lo_.q += eightQ_;
+            lo_.r += eightR_;
+            const bool loWraps = lo_.r >= lo_.d;
+            lo_.r -= loWraps ? lo_.d : 0;
+            lo_.q += loWraps;
+            hi_.q += eightQ_;
+            hi_.r += eightR_;
+            const bool hiWraps = hi_.r >= hi_.d;
+            hi_.r -= hiWraps ? hi_.d : 0;
+            hi_.q += hiWraps;
+        }
         int64_t left() const { return line_.x0_ + lo_.q; }
         int64_t right() const { return line_.x0_ + hi_.q; }
+        // The current row and those after it, as RowStrip takes them.
+        RowStrip::Bounds bounds() const { return {line_.x0_, lo_.q, lo_.r, hi_.q, hi_.r, lo_.dq, lo_.dr, lo_.d}; }
 
     private:
         const WideLineSpans& line_;
         FloorSteps<int64_t> lo_, hi_;
+        // Eight rows' step, split as the floor steps split theirs.
+        int64_t eightQ_ = 0, eightR_ = 0;
     };
 
     // Calls fn(y, left, right) for each non-empty row run clipped to clip.
