@@ -1,11 +1,11 @@
 #pragma once
-// Up to eight rows of a wide stroke's middle written into one tile row of a
-// CoverageMask at once, each row's run worked out in a lane of its own.
+// A wide stroke's middle rows written into a CoverageMask's tiles eight rows
+// (one tile row) at a time, each row's run worked out in a lane of its own.
 //
 // Drawn a row at a time, a long stroke costs some twenty cycles a row; a
 // figure enlarged a few times over draws about a million of them a picture.
-// Here the eight rows' runs are found side by side, turned into the words
-// of the (at most four) tiles they reach and ORed in with one load and one
+// Here eight rows' runs are stepped side by side, turned into the words of
+// the (at most four) tiles they reach and ORed in with one load and one
 // store, which costs about what a single row did.
 #include <cstdint>
 
@@ -14,24 +14,31 @@ public:
     // A run of rows given as WideLineSpans::MiddleWalk steps them: row j
     // (j = 0, 1, ...) spans the columns
     //   x0 + floor((loQ * d + loR + j * step) / d)  ..  x0 + floor((hiQ * d + hiR + j * step) / d)
-    // with step = dq * d + dr, 0 <= loR, hiR, dr < d.
+    // with step = dq * d + dr and 0 <= loR, hiR, dr < d.
     struct Bounds {
         int64_t x0 = 0;
         int64_t loQ = 0, loR = 0, hiQ = 0, hiR = 0;
         int64_t dq = 0, dr = 0, d = 1;
     };
 
-    // Whether orInto() can write anything on this processor; where it
-    // cannot, it always returns -1.
+    // What orRows() did.
+    struct Written {
+        int64_t done = 0;       // rows top .. done - 1 were written, the others not
+        int fresh = 0;          // of those, how many got a pixel not set before
+        int tx0 = 0, tx1 = -1;  // the tiles written span these columns; empty when tx0 > tx1
+    };
+
+    // Whether orRows() can write anything on this processor; where it
+    // cannot, it writes nothing and returns done = top.
     static bool available();
 
-    // ORs rows 0 .. rows - 1 of `bounds` (1 <= rows, firstRow + rows <= 8)
-    // into pixel rows firstRow .. firstRow + rows - 1 of the tile row
-    // `tiles`, tilesPerRow tiles of a surface `width` pixels wide. Returns
-    // how many of those rows got a pixel not set before and sets tx0 to the
-    // first of the four tiles written; returns -1 and writes nothing when
-    // the rows reach past the surface's left or right edge, span more than
-    // 32 columns from a tile's start, or do not fit 32-bit lanes.
-    static int orInto(const Bounds& bounds, int firstRow, int rows, uint64_t* tiles, int tilesPerRow, int width,
-                      int& tx0);
+    // ORs rows top .. bottom (0 <= top) of `bounds`, given at row top, into
+    // `tiles`, a mask tilesPerRow tiles wide in rows of tiles (bit
+    // 8 * (y & 7) + (x & 7) of tile (x >> 3, y >> 3)) on a surface `width`
+    // pixels wide, one tile row at a time. Stops before the first tile row
+    // whose runs reach past the surface's left or right edge, or span more
+    // than 32 columns from a tile's start; those rows and the ones after
+    // them are left to the caller.
+    static Written orRows(const Bounds& bounds, int64_t top, int64_t bottom, uint64_t* tiles, int tilesPerRow,
+                          int width);
 };

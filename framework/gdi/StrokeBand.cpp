@@ -253,13 +253,17 @@ public:
         middleAt_ = bottom + 1;
         return true;
     }
-    // The walk through the middle rows, standing at row `top`, when rows
-    // top .. bottom are all middle rows; null otherwise.
-    const WideLineSpans::MiddleWalk* middleAt(int64_t top, int64_t bottom) {
-        if (!hasMiddle_ || top < middleFrom_ || bottom > middleTo_) return nullptr;
-        moveMiddleTo(top);
-        middleAt_ = top;
-        return &middle_;
+    // The middle rows, within rows top .. bottom; false when there are none.
+    bool middleRows(int64_t top, int64_t bottom, int64_t& from, int64_t& to) const {
+        from = std::max(top, middleFrom_);
+        to = std::min(bottom, middleTo_);
+        return hasMiddle_ && from <= to;
+    }
+    // The walk through the middle rows, standing at middle row y.
+    const WideLineSpans::MiddleWalk& middleAt(int64_t y) {
+        moveMiddleTo(y);
+        middleAt_ = y;
+        return middle_;
     }
     bool span(int64_t y, int64_t& left, int64_t& right) {
         if (hasMiddle_ && y >= middleFrom_ && y <= middleTo_) {
@@ -358,41 +362,43 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
             ++all;
         };
         // Tile row by tile row, leaving out rows that cannot add a pixel.
-        for (int64_t y = top; y <= bottom;) {
-            const int64_t end = std::min(bottom, y | 7);
-            // Middle rows are drawn a tile row at a time where they can be:
-            // that costs less than testing whether they need to be.
-            if (const WideLineSpans::MiddleWalk* middle = strips ? walk.middleAt(y, end) : nullptr) {
-                const int rows = static_cast<int>(end - y + 1);
-                int tx0 = 0;
-                const int added = RowStrip::orInto(middle->bounds(), static_cast<int>(y & 7), rows,
-                                                   mask_.tiles() + (y >> 3) * mask_.tilesPerRow(), mask_.tilesPerRow(),
-                                                   surface_.width, tx0);
-                if (added >= 0) {
-                    mask_.touch(tx0, static_cast<int>(y >> 3), tx0 + 3, static_cast<int>(y >> 3));
-                    fresh += added;
-                    all += rows;
-                    drawn += rows;
-                    y = end + 1;
-                    continue;
+        const auto drawRows = [&](int64_t from, int64_t to) {
+            for (int64_t y = from; y <= to;) {
+                const int64_t end = std::min(to, y | 7);
+                if (!only && (testStrips_ || ++stripsUntested_ % kTestStripEvery == 0)) {
+                    ++stripsTested_;
+                    if (stripClear(box, y, end)) {
+                        ++stripsClear_;
+                        y = end + 1;
+                        continue;
+                    }
                 }
-            }
-            if (!only && (testStrips_ || ++stripsUntested_ % kTestStripEvery == 0)) {
-                ++stripsTested_;
-                if (stripClear(box, y, end)) {
-                    ++stripsClear_;
-                    y = end + 1;
-                    continue;
+                if (!walk.forMiddleRows(y, end, setSpan)) {
+                    for (int64_t row = y; row <= end; ++row) {
+                        int64_t l, r;
+                        if (walk.span(row, l, r)) setSpan(row, l, r);
+                    }
                 }
+                drawn += end - y + 1;
+                y = end + 1;
             }
-            if (!walk.forMiddleRows(y, end, setSpan)) {
-                for (int64_t row = y; row <= end; ++row) {
-                    int64_t l, r;
-                    if (walk.span(row, l, r)) setSpan(row, l, r);
-                }
-            }
-            drawn += end - y + 1;
-            y = end + 1;
+        };
+        // Middle rows are drawn eight at a time where they can be, none
+        // left out: that costs less than testing whether they need to be.
+        int64_t middleFrom, middleTo;
+        if (strips && walk.middleRows(top, bottom, middleFrom, middleTo)) {
+            drawRows(top, middleFrom - 1);
+            const RowStrip::Written written = RowStrip::orRows(walk.middleAt(middleFrom).bounds(), middleFrom, middleTo,
+                                                               mask_.tiles(), mask_.tilesPerRow(), surface_.width);
+            if (written.tx0 <= written.tx1)
+                mask_.touch(written.tx0, static_cast<int>(middleFrom >> 3), written.tx1,
+                            static_cast<int>((written.done - 1) >> 3));
+            fresh += written.fresh;
+            all += written.done - middleFrom;
+            drawn += written.done - middleFrom;
+            drawRows(written.done, bottom);
+        } else {
+            drawRows(top, bottom);
         }
         spendWork(bottom - top + 1);
         if (!drawn) {

@@ -11,144 +11,171 @@ namespace {
 
 constexpr int kWidth = 196;  // not a whole number of tiles
 constexpr int kTilesPerRow = (kWidth + 7) / 8;
+constexpr int kHeight = 256;
 
-// Strips written, and strips on the surface declined.
-struct Counts {
-    int written = 0, declined = 0;
-};
+using Tiles = std::vector<uint64_t>;
 
-// Every strip of every middle row of a stroke, at every row it can start
-// on, ORed into a tile row holding random bits: the tiles must end up
-// holding exactly the old bits and the rows' runs, and the count must be
-// that of the rows that added a pixel. A strip that is declined must leave
-// the tiles as they were.
-void ExpectStripsAreRows(int x0, int y0, int x1, int y1, int width, std::mt19937& random, Counts& counts) {
+void SetPixel(Tiles& tiles, int64_t x, int64_t y, bool& added) {
+    uint64_t& tile = tiles[static_cast<std::size_t>((y >> 3) * kTilesPerRow + (x >> 3))];
+    const uint64_t bit = uint64_t(1) << ((y & 7) * 8 + (x & 7));
+    added |= !(tile & bit);
+    tile |= bit;
+}
+
+// Whether the rows of one tile row with runs [left, right] must be left to
+// the caller: they reach past the surface or span more than 32 columns from
+// the start of the first tile.
+bool MustDecline(int64_t left, int64_t right) {
+    const int64_t base = left & ~int64_t(7);
+    return left < 0 || right >= kWidth || right - base > 31 || (base >> 3) + 3 >= kTilesPerRow;
+}
+
+// Pieces of a stroke's middle rows ORed into tiles holding random bits:
+// the rows before `done` must hold exactly their runs, the others nothing
+// new; the count must be that of the rows that added a pixel; and the
+// writing must stop exactly at the first tile row that must be declined.
+// Returns how many rows were written and how many declined.
+std::pair<int64_t, int64_t> ExpectPiecesAreRows(int x0, int y0, int x1, int y1, int width, std::mt19937& random) {
     SCOPED_TRACE(testing::Message() << "stroke " << x0 << "," << y0 << " to " << x1 << "," << y1 << " width " << width);
+    int64_t written = 0, declined = 0;
     WideLineSpans line(x0, y0, x1, y1, width);
     int64_t from, to;
-    if (!line.middleRows(from, to)) return;
+    if (!line.middleRows(from, to)) return {0, 0};
+    from = std::max<int64_t>(from, 0);
+    to = std::min<int64_t>(to, kHeight - 1);
     WideLineSpans::MiddleWalk walk(line);
     std::uniform_int_distribution<uint64_t> bits;
-    // Only rows near the surface: a long stroke's others are all declined.
-    for (int64_t top = std::max<int64_t>(from, -64); top <= std::min<int64_t>(to, 256); ++top) {
-        const int64_t bottom = std::min(to, top | 7);
-        const int rows = static_cast<int>(bottom - top + 1);
-        std::vector<uint64_t> tiles(kTilesPerRow), expected(kTilesPerRow);
+    std::uniform_int_distribution<int> rows(1, 40);
+    for (int64_t top = from; top <= to; top += rows(random)) {
+        const int64_t bottom = std::min(to, top + rows(random));
+        SCOPED_TRACE(testing::Message() << "rows " << top << " .. " << bottom);
+        Tiles tiles(static_cast<std::size_t>(kTilesPerRow) * (kHeight / 8));
         // Sparse old bits, so that rows both add pixels and do not.
         for (uint64_t& tile : tiles)
             tile = bits(random) & bits(random) & bits(random);
-        expected = tiles;
-        int fresh = 0;
-        bool inside = true;
+        // Where the writing must stop, and what it must leave.
+        Tiles expected = tiles;
+        int64_t stop = bottom + 1;
         walk.seek(top);
-        for (int64_t y = top; y <= bottom; ++y, walk.next()) {
-            bool added = false;
-            for (int64_t x = walk.left(); x <= walk.right(); ++x) {
-                if (x < 0 || x >= kWidth) {
-                    inside = false;
-                    continue;
-                }
-                const uint64_t bit = uint64_t(1) << ((y & 7) * 8 + (x & 7));
-                uint64_t& tile = expected[static_cast<std::size_t>(x >> 3)];
-                added |= !(tile & bit);
-                tile |= bit;
+        for (int64_t y = top; y <= bottom && stop > bottom; y = (y | 7) + 1) {
+            int64_t left = INT64_MAX, right = INT64_MIN;
+            for (int64_t row = y; row <= std::min(bottom, y | 7); ++row, walk.next()) {
+                left = std::min(left, walk.left());
+                right = std::max(right, walk.right());
             }
+            if (MustDecline(left, right)) stop = y;
+        }
+        int fresh = 0;
+        walk.seek(top);
+        for (int64_t y = top; y < stop; ++y, walk.next()) {
+            bool added = false;
+            for (int64_t x = walk.left(); x <= walk.right(); ++x)
+                SetPixel(expected, x, y, added);
             fresh += added;
         }
         walk.seek(top);
-        const std::vector<uint64_t> before = tiles;
-        int tx0 = -1;
-        const int got =
-            RowStrip::orInto(walk.bounds(), static_cast<int>(top & 7), rows, tiles.data(), kTilesPerRow, kWidth, tx0);
-        SCOPED_TRACE(testing::Message() << "rows " << top << " .. " << bottom);
-        if (got < 0) {
-            counts.declined += inside;
-            ASSERT_EQ(tiles, before);
+        const RowStrip::Written got = RowStrip::orRows(walk.bounds(), top, bottom, tiles.data(), kTilesPerRow, kWidth);
+        if (!RowStrip::available()) {
+            EXPECT_EQ(got.done, top);
             continue;
         }
-        ++counts.written;
-        ASSERT_TRUE(inside) << "rows reaching past the surface must be declined";
-        ASSERT_EQ(tiles, expected);
-        ASSERT_EQ(got, fresh);
-        ASSERT_GE(tx0, 0);
-        ASSERT_LT(tx0 + 3, kTilesPerRow);
+        EXPECT_EQ(got.done, stop);
+        EXPECT_EQ(got.fresh, fresh);
+        EXPECT_EQ(tiles, expected);
+        if (got.done > top) {
+            EXPECT_GE(got.tx0, 0);
+            EXPECT_LT(got.tx1, kTilesPerRow);
+        }
+        written += stop - top;
+        declined += bottom + 1 - stop;
+        if (testing::Test::HasFailure()) break;
     }
+    return {written, declined};
 }
 
-TEST(RowStrip, WritesExactlyTheRowsOfTheStrokeOrNothing) {
+TEST(RowStrip, WritesExactlyTheRowsOfTheStrokeUpToTheFirstItMustLeave) {
     std::mt19937 random(2024);
-    Counts steep, shallow;
-    // A table of kinds of strokes: steep ones must be written, shallow ones
-    // wider than a strip can take must be declined, edges clip.
+    // Kinds of strokes: steep ones are mostly written, shallow ones and
+    // wide pens span more than a tile row takes, edges are left.
     struct Kind {
         const char* name;
         int minDx, maxDx, minDy, maxDy, minWidth, maxWidth;
-        Counts* counts;
+        bool mostlyWritten;
     };
     const Kind kinds[] = {
-        {"steep", -120, 120, 130, 400, 2, 6, &steep},      {"steep upwards", -120, 120, -400, -130, 2, 6, &steep},
-        {"diagonal", 200, 260, 200, 260, 3, 3, &steep},    {"shallow", 300, 900, 20, 60, 2, 4, &shallow},
-        {"wide pen", -40, 40, 130, 300, 24, 40, &shallow},
+        {"steep", -120, 120, 300, 600, 2, 6, true},     {"steep upwards", -120, 120, -600, -300, 2, 6, true},
+        {"diagonal", 300, 360, 300, 360, 3, 3, true},   {"shallow", 300, 900, 20, 60, 2, 4, false},
+        {"wide pen", -40, 40, 300, 600, 24, 40, false},
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         std::uniform_int_distribution<int> dx(kind.minDx, kind.maxDx), dy(kind.minDy, kind.maxDy);
-        std::uniform_int_distribution<int> pen(kind.minWidth, kind.maxWidth), x(-40, kWidth + 40), y(-200, 200);
-        for (int i = 0; i < 60; ++i) {
+        std::uniform_int_distribution<int> pen(kind.minWidth, kind.maxWidth), x(0, kWidth), y(-200, 100);
+        int64_t written = 0, declined = 0;
+        for (int i = 0; i < 40; ++i) {
             const int x0 = x(random), y0 = y(random);
-            ExpectStripsAreRows(x0, y0, x0 + dx(random), y0 + dy(random), pen(random), random, *kind.counts);
-            if (HasFatalFailure()) return;
+            // Strokes about the surface's middle column, some crossing its edges.
+            const int x1 = x0 + dx(random), y1 = y0 + dy(random);
+            const auto [w, d] =
+                ExpectPiecesAreRows(x0 - (x1 - x0) / 2, y0, x1 - (x1 - x0) / 2, y1, pen(random), random);
+            written += w;
+            declined += d;
+            if (HasFailure()) return;
+        }
+        if (RowStrip::available()) {
+            EXPECT_TRUE(kind.mostlyWritten ? written > declined : declined > written)
+                << written << " rows written, " << declined << " left";
         }
     }
     // Long strokes through the surface: the runs' divisions are by
     // millions, where a float quotient is off both ways.
     std::uniform_int_distribution<int> length(100000, 20000000), column(20, kWidth - 20), pen(2, 5);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 200; ++i) {
         const int along = length(random);
         const int dx = std::uniform_int_distribution<int>(-along / 3, along / 3)(random);
         const int dy = i % 2 ? along : -along;
-        const int x0 = column(random) - dx / 2, y0 = -dy / 2;
-        ExpectStripsAreRows(x0, y0, x0 + dx, y0 + dy, pen(random), random, steep);
-        if (HasFatalFailure()) return;
+        const int x0 = column(random) - dx / 2, y0 = kHeight / 2 - dy / 2;
+        ExpectPiecesAreRows(x0, y0, x0 + dx, y0 + dy, pen(random), random);
+        if (HasFailure()) return;
     }
-    if (!RowStrip::available()) {
-        EXPECT_EQ(steep.written + shallow.written, 0);
-        return;
-    }
-    // Steep strokes' strips on the surface are mostly written; the runs of
-    // the shallow ones mostly span more than a strip takes.
-    EXPECT_GT(steep.written, 4 * steep.declined);
-    EXPECT_GT(shallow.declined, shallow.written);
 }
 
 // Bounds whose rows come within a step or two of a whole quotient, where
 // dividing in floats rounds the wrong way, set straight: each row's run must
-// be the floors of its two bounds.
+// be the floors of its two bounds, across tile rows.
 TEST(RowStrip, RunsAreTheFloorsOfTheirBoundsWhereFloatsRoundWrong) {
     if (!RowStrip::available()) GTEST_SKIP() << "no strips on this processor";
     constexpr int64_t kBig = 10000019;  // a prime near 2^23.3
+    constexpr int64_t kLargest = (int64_t(1) << 27) - 1;
     struct Row {
         const char* name;
         RowStrip::Bounds bounds;
+        int64_t top, bottom;
     };
     const Row table[] = {
-        {"just below each quotient", {64, 0, 0, 3, 0, 0, kBig - 1, kBig}},
-        {"just above each quotient", {64, 0, 1, 3, 1, 0, 1, kBig}},
-        {"falling, just below", {100, 0, kBig - 1, 4, kBig - 1, -1, 1, kBig}},
-        {"largest divisor", {64, 0, (int64_t(1) << 27) - 9, 2, 5, 0, (int64_t(1) << 27) - 2, (int64_t(1) << 27) - 1}},
-        {"small divisor", {70, 0, 2, 4, 0, 0, 2, 3}},
+        {"just below each quotient", {64, 0, 0, 3, 0, 0, kBig - 1, kBig}, 0, 7},
+        {"just above each quotient", {64, 0, 1, 3, 1, 0, 1, kBig}, 8, 15},
+        {"falling, just below", {100, 0, kBig - 1, 4, kBig - 1, -1, 1, kBig}, 0, 31},
+        {"from the middle of a tile row", {64, 0, kBig - 2, 3, 7, 0, kBig - 1, kBig}, 5, 30},
+        {"largest divisor", {64, 0, kLargest - 8, 2, 5, 0, kLargest - 1, kLargest}, 3, 27},
+        {"small divisor", {70, 0, 2, 4, 0, 0, 2, 3}, 2, 20},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
         const RowStrip::Bounds& b = row.bounds;
-        std::vector<uint64_t> tiles(kTilesPerRow, 0), expected(kTilesPerRow, 0);
-        for (int j = 0; j < 8; ++j) {
+        Tiles tiles(static_cast<std::size_t>(kTilesPerRow) * (kHeight / 8)), expected = tiles;
+        int fresh = 0;
+        for (int64_t y = row.top; y <= row.bottom; ++y) {
+            const int64_t j = y - row.top;
             const auto floorOf = [&](int64_t q, int64_t r) { return b.x0 + q + j * b.dq + (r + j * b.dr) / b.d; };
+            bool added = false;
             for (int64_t x = floorOf(b.loQ, b.loR); x <= floorOf(b.hiQ, b.hiR); ++x)
-                expected[static_cast<std::size_t>(x >> 3)] |= uint64_t(1) << (j * 8 + (x & 7));
+                SetPixel(expected, x, y, added);
+            fresh += added;
         }
-        int tx0 = -1;
-        ASSERT_EQ(RowStrip::orInto(b, 0, 8, tiles.data(), kTilesPerRow, kWidth, tx0), 8);
+        const RowStrip::Written got = RowStrip::orRows(b, row.top, row.bottom, tiles.data(), kTilesPerRow, kWidth);
+        EXPECT_EQ(got.done, row.bottom + 1);
+        EXPECT_EQ(got.fresh, fresh);
         EXPECT_EQ(tiles, expected);
     }
 }
