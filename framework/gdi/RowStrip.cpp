@@ -60,7 +60,9 @@ __attribute__((target("avx2"))) RowStrip::Written orRowsAvx2(const RowStrip::Bou
     // Every value below fits 32 bits: the columns lie near the surface and
     // the remainders within 8d of 0.
     constexpr int64_t kMostColumn = int64_t(1) << 28;
-    if (top < 0 || b.d <= 0 || b.d >= (int64_t(1) << 27) || std::abs(b.dq) > 64) return out;
+    if (top < 0 || tilesPerRow < 4 || width > 8 * tilesPerRow || b.d <= 0 || b.d >= (int64_t(1) << 27)
+        || std::abs(b.dq) > 64)
+        return out;
     const int64_t leftTop = b.x0 + b.loQ, rightTop = b.x0 + b.hiQ;
     if (std::abs(leftTop) > kMostColumn || std::abs(rightTop) > kMostColumn) return out;
 
@@ -87,16 +89,21 @@ __attribute__((target("avx2"))) RowStrip::Written orRowsAvx2(const RowStrip::Bou
     const __m256i gather = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
                                             13, 2, 6, 10, 14, 3, 7, 11, 15);
     const __m256i pair = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i lastColumn = _mm256_set1_epi32(width - 1);
+    const int32_t lastBase = 8 * (tilesPerRow - 4);
     for (int64_t y = top & ~int64_t(7); y <= bottom; y += 8) {
         const int firstLane = static_cast<int>(std::max<int64_t>(top - y, 0));
         const int lastLane = static_cast<int>(std::min<int64_t>(bottom - y, 7));
+        // The runs cut to the surface's columns; a row wholly beside it is
+        // left empty.
+        const __m256i from = _mm256_max_epi32(left.column, _mm256_setzero_si256());
+        const __m256i to = _mm256_min_epi32(right.column, lastColumn);
         // Both bounds move one way from row to row: their extremes are the
-        // first row's and the last's.
-        const int32_t leftFirst = lane(left.column, firstLane), leftLast = lane(left.column, lastLane);
-        const int32_t rightFirst = lane(right.column, firstLane), rightLast = lane(right.column, lastLane);
-        const int32_t base = std::min(leftFirst, leftLast) & ~7;
-        const int32_t most = std::max(rightFirst, rightLast);
-        if (base < 0 || most >= width || most - base > 31 || (base >> 3) + 3 >= tilesPerRow) {
+        // first row's and the last's. The four tiles written stay within
+        // the row of tiles.
+        const int32_t base = std::min(std::min(lane(from, firstLane), lane(from, lastLane)) & ~7, lastBase);
+        const int32_t most = std::max(lane(to, firstLane), lane(to, lastLane));
+        if (most - base > 31) {
             out.done = std::max(y, top);
             return out;
         }
@@ -104,11 +111,10 @@ __attribute__((target("avx2"))) RowStrip::Written orRowsAvx2(const RowStrip::Bou
         // rows and rows without pixels are empty.
         const __m256i rows = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(firstLane), j),
                                                  _mm256_cmpgt_epi32(_mm256_set1_epi32(lastLane + 1), j));
-        __m256i count = _mm256_max_epi32(_mm256_add_epi32(_mm256_sub_epi32(right.column, left.column), one),
-                                         _mm256_setzero_si256());
+        __m256i count = _mm256_max_epi32(_mm256_add_epi32(_mm256_sub_epi32(to, from), one), _mm256_setzero_si256());
         count = _mm256_and_si256(count, rows);
         const __m256i run = _mm256_sllv_epi32(_mm256_sub_epi32(_mm256_sllv_epi32(one, count), one),
-                                              _mm256_sub_epi32(left.column, _mm256_set1_epi32(base)));
+                                              _mm256_sub_epi32(from, _mm256_set1_epi32(base)));
         const __m256i words = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(run, gather), pair);
 
         const int tx = base >> 3;

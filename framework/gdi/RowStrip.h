@@ -32,13 +32,14 @@ public:
     // cannot, it writes nothing and returns done = top.
     static bool available();
 
-    // ORs rows top .. bottom (0 <= top) of `bounds`, given at row top, into
-    // `tiles`, a mask tilesPerRow tiles wide in rows of tiles (bit
-    // 8 * (y & 7) + (x & 7) of tile (x >> 3, y >> 3)) on a surface `width`
-    // pixels wide, one tile row at a time. Stops before the first tile row
-    // whose runs reach past the surface's left or right edge, or span more
-    // than 32 columns from a tile's start; those rows and the ones after
-    // them are left to the caller.
+    // ORs rows top .. bottom (0 <= top) of `bounds`, given at row top, cut
+    // to the surface's columns, into `tiles`, a mask tilesPerRow tiles wide
+    // in rows of tiles (bit 8 * (y & 7) + (x & 7) of tile (x >> 3, y >> 3))
+    // on a surface `width` pixels wide, one tile row at a time. Stops before
+    // the first tile row whose cut runs span more than 32 columns from the
+    // start of their first tile (or of the row's fourth tile from the end,
+    // if that is further left); those rows and the ones after them are left
+    // to the caller.
     static Written orRows(const Bounds& bounds, int64_t top, int64_t bottom, uint64_t* tiles, int tilesPerRow,
                           int width);
 };

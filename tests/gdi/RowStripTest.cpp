@@ -22,17 +22,18 @@ void SetPixel(Tiles& tiles, int64_t x, int64_t y, bool& added) {
     tile |= bit;
 }
 
-// Whether the rows of one tile row with runs [left, right] must be left to
-// the caller: they reach past the surface or span more than 32 columns from
-// the start of the first tile.
+// Whether the rows of one tile row whose runs, cut to the surface, reach
+// from column `left` to `right` must be left to the caller: they span more
+// than 32 columns from the start of the first tile, or of the fourth tile
+// from the end if that lies further left.
 bool MustDecline(int64_t left, int64_t right) {
-    const int64_t base = left & ~int64_t(7);
-    return left < 0 || right >= kWidth || right - base > 31 || (base >> 3) + 3 >= kTilesPerRow;
+    const int64_t base = std::min<int64_t>(left & ~int64_t(7), 8 * (kTilesPerRow - 4));
+    return right - base > 31;
 }
 
 // Pieces of a stroke's middle rows ORed into tiles holding random bits:
-// the rows before `done` must hold exactly their runs, the others nothing
-// new; the count must be that of the rows that added a pixel; and the
+// the rows before `done` must hold exactly their runs cut to the surface,
+// the others nothing new; the count must be that of the rows that added a pixel; and the
 // writing must stop exactly at the first tile row that must be declined.
 // Returns how many rows were written and how many declined.
 std::pair<int64_t, int64_t> ExpectPiecesAreRows(int x0, int y0, int x1, int y1, int width, std::mt19937& random) {
@@ -60,8 +61,8 @@ std::pair<int64_t, int64_t> ExpectPiecesAreRows(int x0, int y0, int x1, int y1, 
         for (int64_t y = top; y <= bottom && stop > bottom; y = (y | 7) + 1) {
             int64_t left = INT64_MAX, right = INT64_MIN;
             for (int64_t row = y; row <= std::min(bottom, y | 7); ++row, walk.next()) {
-                left = std::min(left, walk.left());
-                right = std::max(right, walk.right());
+                left = std::min(left, std::max<int64_t>(walk.left(), 0));
+                right = std::max(right, std::min<int64_t>(walk.right(), kWidth - 1));
             }
             if (MustDecline(left, right)) stop = y;
         }
@@ -69,7 +70,7 @@ std::pair<int64_t, int64_t> ExpectPiecesAreRows(int x0, int y0, int x1, int y1, 
         walk.seek(top);
         for (int64_t y = top; y < stop; ++y, walk.next()) {
             bool added = false;
-            for (int64_t x = walk.left(); x <= walk.right(); ++x)
+            for (int64_t x = std::max<int64_t>(walk.left(), 0); x <= std::min<int64_t>(walk.right(), kWidth - 1); ++x)
                 SetPixel(expected, x, y, added);
             fresh += added;
         }
@@ -95,22 +96,26 @@ std::pair<int64_t, int64_t> ExpectPiecesAreRows(int x0, int y0, int x1, int y1, 
 
 TEST(RowStrip, WritesExactlyTheRowsOfTheStrokeUpToTheFirstItMustLeave) {
     std::mt19937 random(2024);
-    // Kinds of strokes: steep ones are mostly written, shallow ones and
-    // wide pens span more than a tile row takes, edges are left.
+    // Kinds of strokes: steep ones are mostly written, also across the
+    // surface's edges; shallow ones and wide pens span more than a tile row
+    // takes.
     struct Kind {
         const char* name;
         int minDx, maxDx, minDy, maxDy, minWidth, maxWidth;
+        int minX, maxX;  // where the stroke's middle lies
         bool mostlyWritten;
     };
     const Kind kinds[] = {
-        {"steep", -120, 120, 300, 600, 2, 6, true},     {"steep upwards", -120, 120, -600, -300, 2, 6, true},
-        {"diagonal", 300, 360, 300, 360, 3, 3, true},   {"shallow", 300, 900, 20, 60, 2, 4, false},
-        {"wide pen", -40, 40, 300, 600, 24, 40, false},
+        {"steep", -120, 120, 300, 600, 2, 6, -40, kWidth + 40, true},
+        {"steep upwards", -120, 120, -600, -300, 2, 6, -40, kWidth + 40, true},
+        {"diagonal", 300, 360, 300, 360, 3, 3, -40, kWidth + 40, true},
+        {"shallow", 300, 900, 20, 60, 2, 4, 40, kWidth - 40, false},
+        {"wide pen", -40, 40, 300, 600, 24, 40, 40, kWidth - 40, false},
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         std::uniform_int_distribution<int> dx(kind.minDx, kind.maxDx), dy(kind.minDy, kind.maxDy);
-        std::uniform_int_distribution<int> pen(kind.minWidth, kind.maxWidth), x(0, kWidth), y(-200, 100);
+        std::uniform_int_distribution<int> pen(kind.minWidth, kind.maxWidth), x(kind.minX, kind.maxX), y(-200, 100);
         int64_t written = 0, declined = 0;
         for (int i = 0; i < 40; ++i) {
             const int x0 = x(random), y0 = y(random);
@@ -123,7 +128,7 @@ TEST(RowStrip, WritesExactlyTheRowsOfTheStrokeUpToTheFirstItMustLeave) {
             if (HasFailure()) return;
         }
         if (RowStrip::available()) {
-            EXPECT_TRUE(kind.mostlyWritten ? written > declined : declined > written)
+            EXPECT_TRUE(kind.mostlyWritten ? written > 4 * declined : declined > written)
                 << written << " rows written, " << declined << " left";
         }
     }
