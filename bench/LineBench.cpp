@@ -1,7 +1,12 @@
 // Width-3 strokes of a turning n-cube drawn three ways: StrokeBatch, one
 // DrawWideLine per stroke, and QPainter. Compare the times within one run.
+// Also the middle rows of long strokes, as an enlarged figure has them,
+// ORed into a coverage mask eight rows at a time against one by one.
+#include "gdi/CoverageMask.h"
 #include "gdi/LineRasterizer.h"
+#include "gdi/RowStrip.h"
 #include "gdi/StrokeBatch.h"
+#include "gdi/WideLineSpans.h"
 
 #include <QImage>
 #include <QLine>
@@ -11,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -164,6 +170,75 @@ void BM_StrokesBatchTurning(benchmark::State& state) {
 }
 
 }  // namespace
+
+// Long strokes across the surface, steep enough for RowStrip, with the
+// rows each has on it.
+struct LongStroke {
+    WideLineSpans line;
+    int64_t from, to;
+};
+
+std::vector<LongStroke> LongStrokes() {
+    std::vector<LongStroke> strokes;
+    std::mt19937 random(99);
+    std::uniform_int_distribution<int> column(0, kWidth - 1), lean(-600, 600);
+    while (strokes.size() < 2000) {
+        const int x = column(random), dx = lean(random);
+        LongStroke s{WideLineSpans(x - dx, -200, x + dx, kHeight + 200, kPen), 0, -1};
+        if (s.line.middleRows(s.from, s.to)) {
+            s.from = std::max<int64_t>(s.from, 0);
+            s.to = std::min<int64_t>(s.to, kHeight - 1);
+            strokes.push_back(s);
+        }
+    }
+    return strokes;
+}
+
+void BM_LongStrokeRows(benchmark::State& state) {
+    if (!RowStrip::available()) {
+        state.SkipWithError("RowStrip needs AVX2");
+        return;
+    }
+    const std::vector<LongStroke> strokes = LongStrokes();
+    CoverageMask mask;
+    mask.reset(kWidth, kHeight);
+    int64_t rows = 0;
+    for (auto _ : state) {
+        for (const LongStroke& s : strokes) {
+            WideLineSpans::MiddleWalk walk(s.line);
+            walk.seek(s.from);
+            const RowStrip::Written written =
+                RowStrip::orRows(walk.bounds(), s.from, s.to, mask.tiles(), mask.tilesPerRow(), kWidth);
+            rows += written.done - s.from;
+        }
+        benchmark::DoNotOptimize(mask.tiles());
+    }
+    state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_LongStrokeRows)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: the same rows one by one, each run set in the mask.
+void BM_LongStrokeRowsOneByOne(benchmark::State& state) {
+    const std::vector<LongStroke> strokes = LongStrokes();
+    CoverageMask mask;
+    mask.reset(kWidth, kHeight);
+    int64_t rows = 0;
+    for (auto _ : state) {
+        for (const LongStroke& s : strokes) {
+            WideLineSpans::MiddleWalk walk(s.line);
+            walk.seek(s.from);
+            for (int64_t y = s.from; y <= s.to; ++y, walk.next()) {
+                const int64_t left = std::max<int64_t>(walk.left(), 0),
+                              right = std::min<int64_t>(walk.right(), kWidth - 1);
+                if (left <= right) mask.setSpan(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
+                ++rows;
+            }
+        }
+        benchmark::DoNotOptimize(mask.tiles());
+    }
+    state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_LongStrokeRowsOneByOne)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_StrokesBatch)->Arg(10)->Arg(12)->Arg(14)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StrokesDirect)->Arg(10)->Arg(12)->Arg(14)->Unit(benchmark::kMicrosecond);
