@@ -202,13 +202,15 @@ void BM_LongStrokeRows(benchmark::State& state) {
     const std::vector<LongStroke> strokes = LongStrokes();
     CoverageMask mask;
     mask.reset(kWidth, kHeight);
+    RowStrip strip;
     int64_t rows = 0;
     for (auto _ : state) {
         for (const LongStroke& s : strokes) {
             WideLineSpans::MiddleWalk walk(s.line);
             walk.seek(s.from);
+            const RowStrip::Bounds bounds = walk.bounds();
             const RowStrip::Written written =
-                RowStrip::orRows(walk.bounds(), s.from, s.to, mask.tiles(), mask.tilesPerRow(), kWidth);
+                strip.orRows(&bounds, s.from, s.to, mask.tiles(), mask.tilesPerRow(), kWidth);
             rows += written.done - s.from;
         }
         benchmark::DoNotOptimize(mask.tiles());

@@ -51,37 +51,63 @@ struct LaneBound {
     }
 };
 
-__attribute__((target("avx2"))) RowStrip::Written orRowsAvx2(const RowStrip::Bounds& b, int64_t top, int64_t bottom,
-                                                             uint64_t* tiles, int tilesPerRow, int width) {
+__attribute__((target("avx2"))) __m256i loadLanes(const int32_t* values) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(values));
+}
+
+__attribute__((target("avx2"))) void storeLanes(int32_t* values, __m256i lanes) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(values), lanes);
+}
+
+__attribute__((target("avx2"))) RowStrip::Written orRowsAvx2(const RowStrip::Bounds* b, int64_t top, int64_t bottom,
+                                                             uint64_t* tiles, int tilesPerRow, int width,
+                                                             RowStrip::Lanes& kept, int64_t& next) {
     RowStrip::Written out;
     out.done = top;
     out.tx0 = INT_MAX;
     out.tx1 = INT_MIN;
-    // Every value below fits 32 bits: the columns lie near the surface and
-    // the remainders within 8d of 0.
-    constexpr int64_t kMostColumn = int64_t(1) << 28;
-    if (top < 0 || tilesPerRow < 4 || width > 8 * tilesPerRow || b.d <= 0 || b.d >= (int64_t(1) << 27)
-        || std::abs(b.dq) > 64)
-        return out;
-    const int64_t leftTop = b.x0 + b.loQ, rightTop = b.x0 + b.hiQ;
-    if (std::abs(leftTop) > kMostColumn || std::abs(rightTop) > kMostColumn) return out;
-
-    // Lane j is row (top & ~7) + j: j - (top & 7) rows from the given one.
+    const int64_t goesOnAt = next;
+    next = -1;
+    if (top < 0 || tilesPerRow < 4 || width > 8 * tilesPerRow) return out;
+    LaneBound left, right;
+    __m256i d, dLess1, stepQ, stepR;
+    if (!b) {
+        // Going on from the last call: the lanes stand at row top.
+        if (goesOnAt != top) return out;
+        left = {loadLanes(kept.leftColumn), loadLanes(kept.leftRest)};
+        right = {loadLanes(kept.rightColumn), loadLanes(kept.rightRest)};
+        d = _mm256_set1_epi32(kept.d);
+        dLess1 = _mm256_set1_epi32(kept.d - 1);
+        stepQ = _mm256_set1_epi32(kept.stepQ);
+        stepR = _mm256_set1_epi32(kept.stepR);
+    } else {
+        // Every value below fits 32 bits: the columns lie near the surface
+        // and the remainders within 8d of 0.
+        constexpr int64_t kMostColumn = int64_t(1) << 28;
+        if (b->d <= 0 || b->d >= (int64_t(1) << 27) || std::abs(b->dq) > 64) return out;
+        const int64_t leftTop = b->x0 + b->loQ, rightTop = b->x0 + b->hiQ;
+        if (std::abs(leftTop) > kMostColumn || std::abs(rightTop) > kMostColumn) return out;
+        // Lane j is row (top & ~7) + j: j - (top & 7) rows from the given one.
+        const __m256i offset = _mm256_sub_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                _mm256_set1_epi32(static_cast<int32_t>(top & 7)));
+        d = _mm256_set1_epi32(static_cast<int32_t>(b->d));
+        dLess1 = _mm256_set1_epi32(static_cast<int32_t>(b->d - 1));
+        const __m256 inverse = _mm256_set1_ps(1.0f / static_cast<float>(b->d));
+        const __m256i along = _mm256_mullo_epi32(offset, _mm256_set1_epi32(static_cast<int32_t>(b->dq)));
+        const __m256i spread = _mm256_mullo_epi32(offset, _mm256_set1_epi32(static_cast<int32_t>(b->dr)));
+        left = LaneBound::start(leftTop, b->loR, along, spread, d, inverse);
+        right = LaneBound::start(rightTop, b->hiR, along, spread, d, inverse);
+        // Eight rows' step, split as the rows' is: 8 * dr < 8d.
+        int64_t eightQ = 8 * b->dq, eightR = 8 * b->dr;
+        for (; eightR >= b->d; eightR -= b->d)
+            ++eightQ;
+        stepQ = _mm256_set1_epi32(static_cast<int32_t>(eightQ));
+        stepR = _mm256_set1_epi32(static_cast<int32_t>(eightR));
+        kept.d = static_cast<int32_t>(b->d);
+        kept.stepQ = static_cast<int32_t>(eightQ);
+        kept.stepR = static_cast<int32_t>(eightR);
+    }
     const __m256i j = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i offset = _mm256_sub_epi32(j, _mm256_set1_epi32(static_cast<int32_t>(top & 7)));
-    const __m256i d = _mm256_set1_epi32(static_cast<int32_t>(b.d));
-    const __m256i dLess1 = _mm256_set1_epi32(static_cast<int32_t>(b.d - 1));
-    const __m256 inverse = _mm256_set1_ps(1.0f / static_cast<float>(b.d));
-    const __m256i along = _mm256_mullo_epi32(offset, _mm256_set1_epi32(static_cast<int32_t>(b.dq)));
-    const __m256i spread = _mm256_mullo_epi32(offset, _mm256_set1_epi32(static_cast<int32_t>(b.dr)));
-    LaneBound left = LaneBound::start(leftTop, b.loR, along, spread, d, inverse);
-    LaneBound right = LaneBound::start(rightTop, b.hiR, along, spread, d, inverse);
-    // Eight rows' step, split as the rows' is: 8 * dr < 8d.
-    int64_t eightQ = 8 * b.dq, eightR = 8 * b.dr;
-    for (; eightR >= b.d; eightR -= b.d)
-        ++eightQ;
-    const __m256i stepQ = _mm256_set1_epi32(static_cast<int32_t>(eightQ));
-    const __m256i stepR = _mm256_set1_epi32(static_cast<int32_t>(eightR));
 
     const __m256i one = _mm256_set1_epi32(1);
     // Byte c of row j goes to byte j of tile c: within each half, gather the
@@ -137,6 +163,14 @@ __attribute__((target("avx2"))) RowStrip::Written orRowsAvx2(const RowStrip::Bou
         right.nextEight(stepQ, stepR, d, dLess1);
     }
     out.done = bottom + 1;
+    // Rows that end a tile row leave the lanes at the next tile row's start.
+    if (((bottom + 1) & 7) == 0) {
+        storeLanes(kept.leftColumn, left.column);
+        storeLanes(kept.leftRest, left.rest);
+        storeLanes(kept.rightColumn, right.column);
+        storeLanes(kept.rightRest, right.rest);
+        next = bottom + 1;
+    }
     return out;
 }
 
@@ -151,12 +185,13 @@ const bool g_avx2 = hasAvx2();
 
 bool RowStrip::available() { return g_avx2; }
 
-RowStrip::Written RowStrip::orRows(const Bounds& bounds, int64_t top, int64_t bottom, uint64_t* tiles, int tilesPerRow,
+RowStrip::Written RowStrip::orRows(const Bounds* bounds, int64_t top, int64_t bottom, uint64_t* tiles, int tilesPerRow,
                                    int width) {
     if (!g_avx2 || top > bottom) {
+        next_ = -1;
         Written none;
         none.done = top;
         return none;
     }
-    return orRowsAvx2(bounds, top, bottom, tiles, tilesPerRow, width);
+    return orRowsAvx2(bounds, top, bottom, tiles, tilesPerRow, width, lanes_, next_);
 }

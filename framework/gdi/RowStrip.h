@@ -40,6 +40,24 @@ public:
     // start of their first tile (or of the row's fourth tile from the end,
     // if that is further left); those rows and the ones after them are left
     // to the caller.
-    static Written orRows(const Bounds& bounds, int64_t top, int64_t bottom, uint64_t* tiles, int tilesPerRow,
-                          int width);
+    // Without `bounds`, it goes on with the rows after those of the last
+    // call, which must have ended at a tile row's end: goesOnAt(top) must
+    // hold. That saves working the rows' lanes out again, which costs about
+    // as much as a few tile rows.
+    Written orRows(const Bounds* bounds, int64_t top, int64_t bottom, uint64_t* tiles, int tilesPerRow, int width);
+    // Whether orRows() can go on without bounds at row `top`.
+    bool goesOnAt(int64_t top) const { return next_ >= 0 && next_ == top; }
+    // Forgets where the last call ended: a new stroke begins.
+    void forget() { next_ = -1; }
+
+    // Where the last call ended, for the next to go on from: each bound's
+    // column and remainder in each lane, and their step.
+    struct Lanes {
+        alignas(32) int32_t leftColumn[8], leftRest[8], rightColumn[8], rightRest[8];
+        int32_t stepQ, stepR, d;
+    };
+
+private:
+    Lanes lanes_{};
+    int64_t next_ = -1;  // the row the next call can go on at, or -1
 };

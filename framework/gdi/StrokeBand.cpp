@@ -324,6 +324,7 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
     const int64_t pieceRows = ady >= adx ? kPiece : std::max<int64_t>(1, kPiece * ady / std::max<int64_t>(adx, 1));
     RowWalk walk(spans);
     const bool strips = RowStrip::available();
+    strip_.forget();
     const PieceBox box(s, reach_, width_);
     const int64_t lastPiece = last / pieceRows;
     for (int64_t piece = first / pieceRows; piece <= lastPiece; ++piece) {
@@ -388,8 +389,12 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
         int64_t middleFrom, middleTo;
         if (strips && walk.middleRows(top, bottom, middleFrom, middleTo)) {
             drawRows(top, middleFrom - 1);
-            const RowStrip::Written written = RowStrip::orRows(walk.middleAt(middleFrom).bounds(), middleFrom, middleTo,
-                                                               mask_.tiles(), mask_.tilesPerRow(), surface_.width);
+            // Consecutive pieces go on with the lanes where the last one left them.
+            RowStrip::Bounds bounds;
+            if (!strip_.goesOnAt(middleFrom)) bounds = walk.middleAt(middleFrom).bounds();
+            const RowStrip::Written written =
+                strip_.orRows(strip_.goesOnAt(middleFrom) ? nullptr : &bounds, middleFrom, middleTo, mask_.tiles(),
+                              mask_.tilesPerRow(), surface_.width);
             if (written.tx0 <= written.tx1)
                 mask_.touch(written.tx0, static_cast<int>(middleFrom >> 3), written.tx1,
                             static_cast<int>((written.done - 1) >> 3));

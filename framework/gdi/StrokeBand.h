@@ -22,6 +22,7 @@
 #include "CoverageMask.h"
 #include "FullTileTable.h"
 #include "PixelView.h"
+#include "RowStrip.h"
 #include "StrokeStampCache.h"
 
 #include <array>
@@ -319,6 +320,7 @@ private:
     // The mask, stamps and lists are kept across batches so that steady
     // drawing does not allocate.
     CoverageMask mask_;
+    RowStrip strip_;  // a long stroke's middle rows, eight at a time
     StrokeStampCache stamps_;
     FullTileTable full_;
     PendingStamp pending_;

@@ -75,7 +75,9 @@ std::pair<int64_t, int64_t> ExpectPiecesAreRows(int x0, int y0, int x1, int y1, 
             fresh += added;
         }
         walk.seek(top);
-        const RowStrip::Written got = RowStrip::orRows(walk.bounds(), top, bottom, tiles.data(), kTilesPerRow, kWidth);
+        RowStrip strip;
+        const RowStrip::Bounds bounds = walk.bounds();
+        const RowStrip::Written got = strip.orRows(&bounds, top, bottom, tiles.data(), kTilesPerRow, kWidth);
         if (!RowStrip::available()) {
             EXPECT_EQ(got.done, top);
             continue;
@@ -178,10 +180,50 @@ TEST(RowStrip, RunsAreTheFloorsOfTheirBoundsWhereFloatsRoundWrong) {
                 SetPixel(expected, x, y, added);
             fresh += added;
         }
-        const RowStrip::Written got = RowStrip::orRows(b, row.top, row.bottom, tiles.data(), kTilesPerRow, kWidth);
+        RowStrip strip;
+        const RowStrip::Written got = strip.orRows(&b, row.top, row.bottom, tiles.data(), kTilesPerRow, kWidth);
         EXPECT_EQ(got.done, row.bottom + 1);
         EXPECT_EQ(got.fresh, fresh);
         EXPECT_EQ(tiles, expected);
+    }
+}
+
+// A stroke's rows written in pieces, each going on from where the last
+// one ended, are the rows written in one go.
+TEST(RowStrip, PiecesThatGoOnAreTheRowsInOneGo) {
+    if (!RowStrip::available()) GTEST_SKIP() << "no strips on this processor";
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> column(40, kWidth - 40), lean(-80, 80), pen(2, 6), piece(1, 6);
+    for (int i = 0; i < 100; ++i) {
+        const int x = column(random), dx = lean(random);
+        WideLineSpans line(x - dx, -100, x + dx, kHeight + 100, pen(random));
+        int64_t from, to;
+        ASSERT_TRUE(line.middleRows(from, to));
+        from = std::max<int64_t>(from, 0) + piece(random);
+        to = std::min<int64_t>(to, kHeight - 1);
+        WideLineSpans::MiddleWalk walk(line);
+        walk.seek(from);
+        const RowStrip::Bounds bounds = walk.bounds();
+        Tiles whole(static_cast<std::size_t>(kTilesPerRow) * (kHeight / 8)), pieces = whole;
+        RowStrip strip;
+        const RowStrip::Written once = strip.orRows(&bounds, from, to, whole.data(), kTilesPerRow, kWidth);
+        ASSERT_EQ(once.done, to + 1) << "stroke " << i;
+        // Pieces ending at tile rows' ends (the first one part way into
+        // one), as a stroke is cut into them.
+        strip.forget();
+        int fresh = 0;
+        for (int64_t top = from; top <= to;) {
+            const int64_t bottom = std::min(to, (top | 7) + 8 * piece(random) - 8);
+            const bool goesOn = top != from;
+            ASSERT_EQ(strip.goesOnAt(top), goesOn) << "row " << top;
+            const RowStrip::Written part =
+                strip.orRows(goesOn ? nullptr : &bounds, top, bottom, pieces.data(), kTilesPerRow, kWidth);
+            ASSERT_EQ(part.done, bottom + 1);
+            fresh += part.fresh;
+            top = bottom + 1;
+        }
+        EXPECT_EQ(pieces, whole) << "stroke " << i;
+        EXPECT_EQ(fresh, once.fresh);
     }
 }
 
