@@ -389,12 +389,13 @@ void StrokeBand::drawWide(const Stroke& s, FirstCursor* only, FirstCursor* skip)
         int64_t middleFrom, middleTo;
         if (strips && walk.middleRows(top, bottom, middleFrom, middleTo)) {
             drawRows(top, middleFrom - 1);
-            // Consecutive pieces go on with the lanes where the last one left them.
+            // A piece right after the last one drawn goes on with the lanes
+            // where that one left them.
+            const bool goesOn = strip_.goesOnAt(middleFrom);
             RowStrip::Bounds bounds;
-            if (!strip_.goesOnAt(middleFrom)) bounds = walk.middleAt(middleFrom).bounds();
-            const RowStrip::Written written =
-                strip_.orRows(strip_.goesOnAt(middleFrom) ? nullptr : &bounds, middleFrom, middleTo, mask_.tiles(),
-                              mask_.tilesPerRow(), surface_.width);
+            if (!goesOn) bounds = walk.middleAt(middleFrom).bounds();
+            const RowStrip::Written written = strip_.orRows(goesOn ? nullptr : &bounds, middleFrom, middleTo,
+                                                            mask_.tiles(), mask_.tilesPerRow(), surface_.width);
             if (written.tx0 <= written.tx1)
                 mask_.touch(written.tx0, static_cast<int>(middleFrom >> 3), written.tx1,
                             static_cast<int>((written.done - 1) >> 3));

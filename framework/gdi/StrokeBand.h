@@ -13,7 +13,10 @@
 // - then a FullTileTable of the mask is made (and made again every so
 //   often), and each other piece whose box lies wholly in full tiles is
 //   left out;
-// - of the pieces left, each tile row is left out where the tiles near the
+// - of the pieces left, the middle rows (away from the stroke's ends) are
+//   drawn eight at a time where the processor can (RowStrip), all of them:
+//   that costs less than the test below;
+// - of the other rows, each tile row is left out where the tiles near the
 //   stroke have only a few clear pixels and each of those lies farther than
 //   w/2 from the segment: in a dense figure most tiles have a hole or two,
 //   seldom under the stroke. Where few strips turned out clear last time,
