@@ -33,9 +33,9 @@ bool MustDecline(int64_t left, int64_t right) {
 
 // Pieces of a stroke's middle rows ORed into tiles holding random bits:
 // the rows before `done` must hold exactly their runs cut to the surface,
-// the others nothing new; the count must be that of the rows that added a pixel; and the
-// writing must stop exactly at the first tile row that must be declined.
-// Returns how many rows were written and how many declined.
+// the others nothing new; the count must be that of the rows that added a
+// pixel; and the writing must stop exactly at the first tile row that must
+// be declined. Returns how many rows were written and how many declined.
 std::pair<int64_t, int64_t> ExpectPiecesAreRows(int x0, int y0, int x1, int y1, int width, std::mt19937& random) {
     SCOPED_TRACE(testing::Message() << "stroke " << x0 << "," << y0 << " to " << x1 << "," << y1 << " width " << width);
     int64_t written = 0, declined = 0;
