@@ -288,8 +288,12 @@ private:
 
     static constexpr std::size_t kFirstRoom = std::size_t(1) << 16;
     static constexpr uint32_t kSampleEvery = 16;
-    // A long stroke is looked at in pieces of about this many pixels along it.
-    static constexpr int64_t kPiece = 32;
+    // A long stroke is looked at in pieces of about this many pixels along
+    // it. With the middle rows drawn eight at a time, what each piece costs
+    // besides its rows came to count most: on a 14-cube enlarged 11 times
+    // (Z pressed 6 times) pieces of 128 took a step from some 200 million
+    // instructions to 150 million, against 32; 64 and 256 did about as well.
+    static constexpr int64_t kPiece = 128;
     // Pieces looked up together first, before one by one.
     static constexpr int64_t kGroupPieces = 8;
     // A tile with more clear pixels than this near a piece is taken to hold
