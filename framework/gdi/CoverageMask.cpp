@@ -59,6 +59,52 @@ uint8_t tileColumns(uint64_t bits) {
     return static_cast<uint8_t>(bits);
 }
 
+// Takes the bits to write out of tiles row[0 .. count - 1] (count at most
+// 64): each tile's bits under `keep`, less those set in `under` if given,
+// go to bits[i]; the tile is cleared and `under` gets the bits. Returns
+// which tiles have any, as bit i for tile i.
+uint64_t takeRun(uint64_t* row, uint64_t* under, int count, uint64_t keep, uint64_t* bits) {
+    uint64_t listed = 0;
+    for (int i = 0; i < count; ++i) {
+        uint64_t b = row[i] & keep;
+        row[i] = 0;
+        if (under) {
+            b &= ~under[i];
+            under[i] |= b;
+        }
+        bits[i] = b;
+        listed |= uint64_t(b != 0) << i;
+    }
+    return listed;
+}
+
+// The same four tiles at a time. Under the strokes of one of many pens,
+// as good as every tile of the touched area is visited for a few bits.
+__attribute__((target("avx2"))) uint64_t takeRunAvx2(uint64_t* row, uint64_t* under, int count, uint64_t keep,
+                                                     uint64_t* bits) {
+    const __m256i keepAll = _mm256_set1_epi64x(static_cast<long long>(keep));
+    const __m256i zero = _mm256_setzero_si256();
+    uint64_t listed = 0;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        auto* tiles = reinterpret_cast<__m256i*>(row + i);
+        __m256i b = _mm256_and_si256(_mm256_loadu_si256(tiles), keepAll);
+        _mm256_storeu_si256(tiles, zero);
+        if (under) {
+            auto* below = reinterpret_cast<__m256i*>(under + i);
+            const __m256i was = _mm256_loadu_si256(below);
+            b = _mm256_andnot_si256(was, b);
+            _mm256_storeu_si256(below, _mm256_or_si256(was, b));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bits + i), b);
+        const int empty = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(b, zero)));
+        listed |= uint64_t(~empty & 0xF) << i;
+    }
+    if (i < count) listed |= takeRun(row + i, under ? under + i : nullptr, count - i, keep, bits + i) << i;
+    return listed;
+}
+
+using RunTaker = uint64_t (*)(uint64_t*, uint64_t*, int, uint64_t, uint64_t*);
 using TileWriter = void (*)(uint32_t*, int, uint64_t, uint32_t);
 bool hasAvx2() {
     // Static initialisers may run before the library has read the processor's features.
@@ -70,6 +116,7 @@ const bool g_avx2 = hasAvx2();
 // For tiles that may reach past the surface's right edge, and for the others.
 const TileWriter g_writeTile = g_avx2 ? writeTileAvx2<false> : writeTile;
 const TileWriter g_writeInnerTile = g_avx2 ? writeTileAvx2<true> : writeTile;
+const RunTaker g_takeRun = g_avx2 ? takeRunAvx2 : takeRun;
 
 }  // namespace
 
@@ -131,15 +178,15 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t
     const int txEnd = std::min(tx1, lastColumn - 1);
     // A row's tiles are taken kRun at a time: first the bits each has to
     // write are worked out and the tiles with any are listed, without a
-    // branch per tile, then the listed ones are written. Under a figure's
+    // branch per tile (four tiles at a time where the processor can), then
+    // the listed ones are written. Under a figure's
     // strokes whether a tile has bits is as good as random, and a branch
     // on it, mispredicted every other tile, cost more than the tile. So
     // `under` is written for every tile of the touched area, even with no
     // bits: a band touches only tiles of its own rows, and the two bands
     // of a batch, painted on two threads, never share a tile row.
     constexpr int kRun = 64;
-    int listed[kRun];
-    uint64_t listedBits[kRun];
+    uint64_t runBits[kRun];
     for (int ty = ty0; ty <= ty1; ++ty) {
         const size_t rowStart = static_cast<size_t>(ty) * tilesPerRow_;
         uint64_t* row = tiles_.data() + rowStart;
@@ -149,15 +196,6 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t
         // last written tile: the bounds are worked out once per row.
         uint64_t rowBits = 0, firstBits = 0, lastBits = 0;
         int first = -1, last = -1;
-        const auto takeBits = [&](int tx, uint64_t keep) {
-            uint64_t bits = row[tx] & keep;
-            row[tx] = 0;
-            if (underRow) {
-                bits &= ~underRow[tx];
-                underRow[tx] |= bits;
-            }
-            return bits;
-        };
         const auto write = [&](int tx, uint64_t bits, TileWriter writer) {
             if (first < 0) {
                 first = tx;
@@ -169,20 +207,19 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t
             writer(&surface.at(tx * 8, ty * 8), surface.stride, bits, pixel);
         };
         for (int start = tx0; start <= txEnd; start += kRun) {
-            const int end = std::min(start + kRun - 1, txEnd);
-            int count = 0;
-            for (int tx = start; tx <= end; ++tx) {
-                const uint64_t bits = takeBits(tx, rowKeep);
-                listed[count] = tx;
-                listedBits[count] = bits;
-                count += bits != 0;
+            const int count = std::min(kRun, txEnd - start + 1);
+            for (uint64_t listed =
+                     g_takeRun(row + start, underRow ? underRow + start : nullptr, count, rowKeep, runBits);
+                 listed; listed &= listed - 1) {
+                const int i = std::countr_zero(listed);
+                write(start + i, runBits[i], g_writeInnerTile);
             }
-            for (int i = 0; i < count; ++i)
-                write(listed[i], listedBits[i], g_writeInnerTile);
         }
         if (tx1 == lastColumn) {
-            const uint64_t bits = takeBits(lastColumn, rowKeep & lastColumnKeep_);
-            if (bits) write(lastColumn, bits, g_writeTile);
+            uint64_t bits;
+            if (takeRun(row + lastColumn, underRow ? underRow + lastColumn : nullptr, 1, rowKeep & lastColumnKeep_,
+                        &bits))
+                write(lastColumn, bits, g_writeTile);
         }
         if (!rowBits) continue;
         minX = std::min(minX, first * 8 + std::countr_zero(tileColumns(firstBits)));
