@@ -200,8 +200,11 @@ void CVexaView::DrawScene() {
     for (int s = 0; s < shapeCount; ++s) {
         const Shape& shape = shapes[s];
         if (!shape.visible) continue;
-        // Every edge end is a vertex: project each vertex once.
-        projected_.resize(static_cast<std::size_t>(shape.vertexCount));
+        // Every edge end is a vertex: project each vertex once. The points
+        // only ever grow in number: the axes, drawn after the cube, would
+        // shrink them, and the next picture would fill them from empty.
+        if (projected_.size() < static_cast<std::size_t>(shape.vertexCount))
+            projected_.resize(static_cast<std::size_t>(shape.vertexCount));
         for (int v = 0; v < shape.vertexCount; ++v) {
             const double* row = &shape.vertices[static_cast<std::size_t>(v) * dimension];
             projected_[static_cast<std::size_t>(v)] = CPoint{ProjectX(row), ProjectY(row)};
@@ -292,7 +295,7 @@ const CVexaView::EdgesByDepth& CVexaView::LayerEdgesByDepth(int slot) {
     // figure turns. Without a third coordinate there is one layer.
     const Shape& shape = shapes[slot];
     const EdgesByAxis& byAxis = SortEdgesByAxis(slot);
-    EdgesByDepth& layered = byDepth_;
+    EdgesByDepth& layered = byDepth_[slot];
     const int n = dimension;
     const int layers = n >= 3 ? kDepthLayers : 1;
     static_assert(kDepthLayers <= 256, "a layer number fits 8 bits");
@@ -363,44 +366,71 @@ const CVexaView::EdgesByDepth& CVexaView::LayerEdgesByDepth(int slot) {
     return layered;
 }
 
-const CVexaView::StrokeRuns& CVexaView::GroupStrokesByLayer(const EdgesByAxis& byAxis, const EdgesByDepth& layered) {
+const CVexaView::StrokeRuns& CVexaView::GroupStrokesByLayer(int slot, const EdgesByAxis& byAxis,
+                                                            const EdgesByDepth& layered) {
     // A counting sort of each axis's edges by layer, which keeps each run
     // in stored order. The edges are read once and in order, and so are
     // their ends' points; picking a layer's edges out of an axis's one layer
     // at a time read the points of every eighth edge or so, a cache line
     // each, eight times over.
+    // Neighbouring edges mostly share a layer, and counting or placing one
+    // waits for the last of its layer to be counted or placed. So an axis's
+    // edges are taken as kChains consecutive parts, each counted and placed
+    // by its own counters, the parts in step: the waits overlap. A part's
+    // edges of a layer follow the earlier parts' edges of that layer, so
+    // each run still comes in stored order.
+    constexpr int kChains = 4;
     const int n = dimension;
     const int layers = layered.layers;
-    runs_.ends.resize(byAxis.edges.size());
-    runs_.starts.assign(static_cast<std::size_t>(n) * layers + 1, 0);
-    int32_t next[kDepthLayers];
+    StrokeRuns& runs = runs_[slot];
+    runs.ends.resize(byAxis.edges.size());
+    runs.starts.assign(static_cast<std::size_t>(n) * layers + 1, 0);
+    const uint8_t* layerOf = layered.layerOf.data();
     for (int k = 0; k < n; ++k) {
         const int32_t first = byAxis.starts[static_cast<std::size_t>(k)];
         const int32_t last = byAxis.starts[static_cast<std::size_t>(k) + 1];
-        int32_t count[kDepthLayers] = {};
-        for (int32_t i = first; i < last; ++i)
-            ++count[layered.layerOf[static_cast<std::size_t>(i)]];
+        // Part c is edges partStart[c] .. partStart[c + 1] - 1; the last
+        // part takes what does not divide evenly.
+        const int32_t part = (last - first) / kChains;
+        int32_t partStart[kChains + 1];
+        for (int c = 0; c < kChains; ++c)
+            partStart[c] = first + c * part;
+        partStart[kChains] = last;
+        int32_t next[kChains][kDepthLayers] = {};  // counts, then where each part's next edge of a layer goes
+        for (int32_t i = 0; i < part; ++i)
+            for (int c = 0; c < kChains; ++c)
+                ++next[c][layerOf[partStart[c] + i]];
+        for (int32_t i = partStart[kChains - 1] + part; i < last; ++i)
+            ++next[kChains - 1][layerOf[i]];
         int32_t start = first;
         for (int layer = 0; layer < layers; ++layer) {
-            runs_.starts[static_cast<std::size_t>(k) * layers + layer] = start;
-            next[layer] = start;
-            start += count[layer];
+            runs.starts[static_cast<std::size_t>(k) * layers + layer] = start;
+            for (int c = 0; c < kChains; ++c) {
+                const int32_t count = next[c][layer];
+                next[c][layer] = start;
+                start += count;
+            }
         }
-        for (int32_t i = first; i < last; ++i) {
+        const auto place = [&](int c, int32_t i) {
             const auto& [a, b] = byAxis.edges[static_cast<std::size_t>(i)];
-            runs_.ends[static_cast<std::size_t>(next[layered.layerOf[static_cast<std::size_t>(i)]]++)] = {
-                projected_[static_cast<std::size_t>(a)], projected_[static_cast<std::size_t>(b)]};
-        }
+            runs.ends[static_cast<std::size_t>(next[c][layerOf[i]]++)] = {projected_[static_cast<std::size_t>(a)],
+                                                                          projected_[static_cast<std::size_t>(b)]};
+        };
+        for (int32_t i = 0; i < part; ++i)
+            for (int c = 0; c < kChains; ++c)
+                place(c, partStart[c] + i);
+        for (int32_t i = partStart[kChains - 1] + part; i < last; ++i)
+            place(kChains - 1, i);
     }
-    runs_.starts.back() = static_cast<int32_t>(byAxis.edges.size());
-    return runs_;
+    runs.starts.back() = static_cast<int32_t>(byAxis.edges.size());
+    return runs;
 }
 
 void CVexaView::DrawShapeByAxis(HDC hdc, int slot) {
     const Shape& shape = shapes[slot];
     const EdgesByAxis& byAxis = SortEdgesByAxis(slot);
     const EdgesByDepth& layered = LayerEdgesByDepth(slot);
-    const StrokeRuns& runs = GroupStrokesByLayer(byAxis, layered);
+    const StrokeRuns& runs = GroupStrokesByLayer(slot, byAxis, layered);
     const int n = dimension;
     // One pen per axis, selected for each layer's run of that axis's edges,
     // so that the edges of one colour in one layer are painted together.

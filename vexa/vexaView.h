@@ -145,13 +145,16 @@ private:
         std::vector<std::pair<CPoint, CPoint>> ends;
         std::vector<int32_t> starts;  // dimension x layers + 1 offsets into ends, run k * layers + layer
     };
-    const StrokeRuns& GroupStrokesByLayer(const EdgesByAxis& byAxis, const EdgesByDepth& layered);
+    const StrokeRuns& GroupStrokesByLayer(int slot, const EdgesByAxis& byAxis, const EdgesByDepth& layered);
     void DrawShapeByAxis(HDC hdc, int slot);
 
     std::mt19937 random_;
     int buildCount_ = 0;
     EdgesByAxis byAxis_[2];
-    EdgesByDepth byDepth_;
-    StrokeRuns runs_;
+    // One of each per shape coloured by axis, so that the other shape's
+    // much smaller ones do not shrink them and the next picture fill them
+    // again from empty.
+    EdgesByDepth byDepth_[2];
+    StrokeRuns runs_[2];
     std::vector<CPoint> projected_;  // per-vertex device points, reused by DrawScene
 };
