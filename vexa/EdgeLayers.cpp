@@ -1,5 +1,7 @@
 #include "EdgeLayers.h"
 
+#include "gdi/ProcessorFeatures.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -58,12 +60,7 @@ __attribute__((target("avx2"))) std::size_t AssignAvx2(const EdgeLayers::Edge* e
     return i;
 }
 
-bool HasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-const bool g_avx2 = HasAvx2();
+const bool g_avx2 = ProcessorHasAvx2();
 #endif
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "PlaneRotation.h"
 
+#include "gdi/ProcessorFeatures.h"
+
 #include <utility>
 
 // The vector helpers below are always inlined, so no vector ever crosses a
@@ -81,12 +83,7 @@ bool TurnRowsBaseline(double* rows, int count, int n, const double* c, const dou
     return TurnRowsAnyN<Narrow>(std::make_integer_sequence<int, kMaxN>{}, rows, count, n, c, s);
 }
 
-bool HasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-const bool g_avx2 = HasAvx2();
+const bool g_avx2 = ProcessorHasAvx2();
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "CoverageMask.h"
 
+#include "ProcessorFeatures.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -106,13 +108,7 @@ __attribute__((target("avx2"))) uint64_t takeRunAvx2(uint64_t* row, uint64_t* un
 
 using RunTaker = uint64_t (*)(uint64_t*, uint64_t*, int, uint64_t, uint64_t*);
 using TileWriter = void (*)(uint32_t*, int, uint64_t, uint32_t);
-bool hasAvx2() {
-    // Static initialisers may run before the library has read the processor's features.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-const bool g_avx2 = hasAvx2();
+const bool g_avx2 = ProcessorHasAvx2();
 // For tiles that may reach past the surface's right edge, and for the others.
 const TileWriter g_writeTile = g_avx2 ? writeTileAvx2<false> : writeTile;
 const TileWriter g_writeInnerTile = g_avx2 ? writeTileAvx2<true> : writeTile;

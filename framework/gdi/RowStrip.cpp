@@ -1,5 +1,7 @@
 #include "RowStrip.h"
 
+#include "ProcessorFeatures.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -174,12 +176,7 @@ __attribute__((target("avx2"))) RowStrip::Written orRowsAvx2(const RowStrip::Bou
     return out;
 }
 
-bool hasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-const bool g_avx2 = hasAvx2();
+const bool g_avx2 = ProcessorHasAvx2();
 
 }  // namespace
 
