@@ -34,8 +34,7 @@ void StrokeBatch::begin(const PixelView& surface, int width, uint32_t pixel, uin
     bandSeconds_[0] = bandSeconds_[1] = 0;
 }
 
-void StrokeBatch::keep(const StrokeBand::Stroke& stroke) {
-    kept_.push_back(stroke);
+void StrokeBatch::keptReached() {
     if (kept_.size() == kDecideAt && !started_) startBands();
     if (kept_.size() == kMaxKept) drawKept();
 }

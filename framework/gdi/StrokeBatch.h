@@ -70,7 +70,15 @@ public:
     StrokeBand::Stats stats() const { return stats_; }
 
 private:
-    void keep(const StrokeBand::Stroke& stroke);
+    // Inline, as it runs for every stroke of a batch drawn later, on the
+    // caller's thread before the bands start: called, it made a step of a
+    // 14-cube enlarged 2.25 times (Z pressed twice) take 6.8 ms, not 5.7.
+    void keep(const StrokeBand::Stroke& stroke) {
+        kept_.push_back(stroke);
+        if (kept_.size() == kDecideAt || kept_.size() == kMaxKept) keptReached();
+    }
+    // keep() has just reached kDecideAt or kMaxKept strokes.
+    void keptReached();
     // A stroke's longer side, at most the surface's width and height together.
     int64_t longerSide(int x0, int y0, int x1, int y1) const {
         const int64_t dx = std::abs(int64_t(x1) - x0), dy = std::abs(int64_t(y1) - y0);
