@@ -136,6 +136,12 @@ bool StrokeBand::boxCovered(const Stroke& s) const {
 }
 
 void StrokeBand::draw(const Stroke& s, FirstCursor* only, FirstCursor* skip) {
+    // Each of two bands is handed every stroke of the batch: one wholly
+    // above or below this band's rows lights none of them.
+    if (int64_t(std::max(s.y0, s.y1)) + reach_ < clip_.top || int64_t(std::min(s.y0, s.y1)) - reach_ >= clip_.bottom) {
+        ++stats_.skipped;
+        return;
+    }
     const int64_t dx = int64_t(s.x1) - s.x0, dy = int64_t(s.y1) - s.y0;
     const StrokeStampCache::Stamp* stamp = nullptr;
     const bool stamped = StrokeStampCache::fits(dx, dy, width_);
