@@ -175,12 +175,12 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t
     // A row's tiles are taken kRun at a time: first the bits each has to
     // write are worked out and the tiles with any are listed, without a
     // branch per tile (four tiles at a time where the processor can), then
-    // the listed ones are written. Under a figure's
-    // strokes whether a tile has bits is as good as random, and a branch
-    // on it, mispredicted every other tile, cost more than the tile. So
-    // `under` is written for every tile of the touched area, even with no
-    // bits: a band touches only tiles of its own rows, and the two bands
-    // of a batch, painted on two threads, never share a tile row.
+    // the listed ones are written. Under a figure's strokes whether a tile
+    // has bits is as good as random, and a branch on it, mispredicted every
+    // other tile, cost more than the tile. So `under` is written for every
+    // tile of the touched area, even with no bits: a band touches only
+    // tiles of its own rows, and the two bands of a batch, painted on two
+    // threads, never share a tile row.
     constexpr int kRun = 64;
     uint64_t runBits[kRun];
     for (int ty = ty0; ty <= ty1; ++ty) {
