@@ -71,6 +71,7 @@ __attribute__((target("avx2"))) RowStrip::Written orRowsAvx2(const RowStrip::Bou
     const int64_t goesOnAt = next;
     next = -1;
     if (top < 0 || tilesPerRow < 4 || width > 8 * tilesPerRow) return out;
+    const __m256i j = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     LaneBound left, right;
     __m256i d, dLess1, stepQ, stepR;
     if (!b) {
@@ -90,8 +91,7 @@ __attribute__((target("avx2"))) RowStrip::Written orRowsAvx2(const RowStrip::Bou
         const int64_t leftTop = b->x0 + b->loQ, rightTop = b->x0 + b->hiQ;
         if (std::abs(leftTop) > kMostColumn || std::abs(rightTop) > kMostColumn) return out;
         // Lane j is row (top & ~7) + j: j - (top & 7) rows from the given one.
-        const __m256i offset = _mm256_sub_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                _mm256_set1_epi32(static_cast<int32_t>(top & 7)));
+        const __m256i offset = _mm256_sub_epi32(j, _mm256_set1_epi32(static_cast<int32_t>(top & 7)));
         d = _mm256_set1_epi32(static_cast<int32_t>(b->d));
         dLess1 = _mm256_set1_epi32(static_cast<int32_t>(b->d - 1));
         const __m256 inverse = _mm256_set1_ps(1.0f / static_cast<float>(b->d));
@@ -109,7 +109,6 @@ __attribute__((target("avx2"))) RowStrip::Written orRowsAvx2(const RowStrip::Bou
         kept.stepQ = static_cast<int32_t>(eightQ);
         kept.stepR = static_cast<int32_t>(eightR);
     }
-    const __m256i j = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
 
     const __m256i one = _mm256_set1_epi32(1);
     // Byte c of row j goes to byte j of tile c: within each half, gather the
