@@ -24,6 +24,7 @@ void DeviceContext::reset() {
     pens.addSelection(pen_);
     x_ = y_ = 0;
     strokes_.newPicture();
+    run_.newPicture();
     bkMode_ = 2;
     textColor_ = 0;
     bkColor_ = 0x00FFFFFF;
@@ -42,32 +43,34 @@ void DeviceContext::touch(const PixelRect& rect) {
 }
 
 void DeviceContext::flushStrokes() {
-    if (!strokes_.active()) return;
-    const PixelRect painted = strokes_.flush();
-    if (under_ && !painted.empty()) {
-        painted_.touch(painted.left >> 3, painted.top >> 3, (painted.right - 1) >> 3, (painted.bottom - 1) >> 3);
-        // Only batches drawn whole look at the table.
-        if (strokes_.drewWhole()) paintedSinceTable_ += strokes_.stats().kept;
-        if (paintedSinceTable_ >= kPaintedTableEvery) {
-            paintedFull_.build(painted_);
-            paintedSinceTable_ = 0;
-        }
+    if (strokes_.active()) {
+        const PixelRect painted = strokes_.flush();
+        if (under_) run_.painted(strokes_, painted);
+        touch(painted);
     }
-    touch(painted);
+    if (under_ && run_.pending()) touch(run_.paint(surface_.view()));
 }
 
-void DeviceContext::resetPainted() {
-    painted_.reset(surface_.width(), surface_.height());
-    paintedFull_.setArea(surface_.view().bounds(), painted_.tilesPerRow());
-    paintedSinceTable_ = 0;
+bool DeviceContext::keptLine(int x, int y) {
+    if (!keeping_) {
+        beginStrokes();
+        return false;
+    }
+    if (run_.add(x_, y_, x, y)) flushStrokes();
+    x_ = x;
+    y_ = y;
+    return true;
 }
 
 bool DeviceContext::setPaintUnder(bool on) {
     flushStrokes();
     const bool was = under_;
-    // Clears only the tiles touched while it was last on.
-    if (on && !was) resetPainted();
+    if (on && !was) {
+        run_.begin(surface_.view());
+        if (run_.banded()) run_.setPen(std::max(penInfo_.width, 1), PixelFromColorRef(penInfo_.colorRef));
+    }
     under_ = on;
+    keeping_ = on && run_.banded();
     return was;
 }
 
@@ -92,25 +95,21 @@ void DeviceContext::fillRect(int x, int y, int width, int height, uint32_t pixel
 HPEN DeviceContext::selectPen(HPEN pen) {
     PenTable& pens = PenTable::instance();
     if (!pens.find(pen)) return HPEN{};
-    flushStrokes();
+    // Painting under in bands, lines of every pen are kept until something else is drawn.
+    if (!keeping_) flushStrokes();
     const HPEN previous = pen_;
     pens.removeSelection(previous);
     pen_ = pen;
     penInfo_ = *pens.find(pen);
     pens.addSelection(pen_);
+    if (keeping_) run_.setPen(std::max(penInfo_.width, 1), PixelFromColorRef(penInfo_.colorRef));
     return previous;
 }
 
 void DeviceContext::beginStrokes() {
-    // The mask must be laid out as the surface is now, should the surface
-    // have changed size since the mode was turned on.
-    if (under_
-        && (painted_.tilesPerRow() != (surface_.width() + 7) / 8
-            || painted_.tileRows() != (surface_.height() + 7) / 8)) {
-        resetPainted();
-    }
+    if (under_) run_.fit(surface_.view());
     strokes_.begin(surface_.view(), std::max(penInfo_.width, 1), PixelFromColorRef(penInfo_.colorRef),
-                   under_ ? painted_.tiles() : nullptr, under_ ? &paintedFull_ : nullptr);
+                   under_ ? run_.paintedTiles() : nullptr, under_ ? run_.paintedFull() : nullptr);
 }
 
 void DeviceContext::textOut(int x, int y, std::string_view text) {

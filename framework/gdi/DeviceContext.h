@@ -3,8 +3,8 @@
 // position, text colour and background mode. Lines of one pen are collected
 // and painted together; everything is on the surface before the context is
 // released or anything else is drawn.
-#include "CoverageMask.h"
 #include "GlyphFont.h"
+#include "PaintUnderRun.h"
 #include "PenTable.h"
 #include "PixelBuffer.h"
 #include "StrokeBatch.h"
@@ -30,8 +30,10 @@ public:
         x_ = x;
         y_ = y;
     }
-    void lineTo(int x, int y) {
-        if (!strokes_.active()) beginStrokes();
+    // Always inline: it runs for every line, and the compiler, weighing the
+    // batch's inlined add() behind it, left it a call at some callers.
+    [[gnu::always_inline]] void lineTo(int x, int y) {
+        if (!strokes_.active() && keptLine(x, y)) return;
         strokes_.add(x_, y_, x, y);
         x_ = x;
         y_ = y;
@@ -55,8 +57,12 @@ public:
 
 private:
     void flushStrokes();
-    void resetPainted();
     void beginStrokes();
+    // lineTo() with no batch begun: keeps the line for the bands of a run
+    // painted under, and returns true, or else begins a batch. Out of line
+    // (the batch is seldom not begun), so that lineTo() stays small enough
+    // to be inlined with what it calls.
+    bool keptLine(int x, int y);
     void touch(const PixelRect& rect);
 
     PixelBuffer& surface_;
@@ -70,16 +76,8 @@ private:
     uint32_t bkColor_ = 0x00FFFFFF;  // 0x00BBGGRR
     StrokeBatch strokes_;
     bool under_ = false;
-    CoverageMask painted_;  // what lines have lit while under_ is on
-    // Which tiles of painted_ were full when last looked at: a line that
-    // lies wholly in them is hidden and is left out. painted_ only grows
-    // while under_ is on, so the table stays true until it is reset; it is
-    // made again once batches drawn whole (the only ones that look at it)
-    // have been given this many lines since. On a 14-cube coloured by axis
-    // 4096, 8192 and 16384 took about as long.
-    static constexpr int64_t kPaintedTableEvery = 8192;
-    FullTileTable paintedFull_;
-    int64_t paintedSinceTable_ = 0;  // lines given to batches drawn whole since paintedFull_ was made
+    PaintUnderRun run_;     // the lines drawn while under_ is on
+    bool keeping_ = false;  // under_ is on and run_ keeps lines for its bands
     PixelRect dirty_{};
 };
 

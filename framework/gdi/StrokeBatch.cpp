@@ -14,11 +14,15 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 }  // namespace
 
 void StrokeBatch::begin(const PixelView& surface, int width, uint32_t pixel, uint64_t* under,
-                        const FullTileTable* underFull) {
+                        const FullTileTable* underFull, int rowBegin, int rowEnd) {
     under_ = under;
     underFull_ = underFull;
     surface_ = surface;
     if (!surface_.pixels) surface_.width = surface_.height = 0;
+    mayDivide_ = rowEnd < 0;
+    rowBegin_ = mayDivide_ ? 0 : std::clamp(rowBegin, 0, surface_.height);
+    rowEnd_ = mayDivide_ ? surface_.height : std::clamp(rowEnd, rowBegin_, surface_.height);
+    VEXA_CHECK((rowBegin_ & 7) == 0 || rowBegin_ == surface_.height);
     width_ = std::max(width, 1);
     reach_ = width_ / 2 + 1;
     pixel_ = pixel;
@@ -56,15 +60,15 @@ void StrokeBatch::startBands() {
     // what is covered already pays where that is several times.
     // Before the batch is complete, it is taken to be as large as last time.
     const double count = std::max<double>(kept_.size(), lastCounts_[remembered()]);
-    const double area = std::max(double(surface_.width) * surface_.height, 1.0);
+    const double area = std::max(double(surface_.width) * (rowEnd_ - rowBegin_), 1.0);
     const bool longStrokes = length >= kLongFrom;
     // Painting under what is there, pixels painted before count as covered
     // too (StrokeBand::begin), so leaving out pays from less ink on.
     const double ink = count * double(length + width_) * width_;
     const bool cull = longStrokes && ink >= (under_ ? kCullUnderFrom : kCullFrom) * area;
-    split_ = longStrokes && count * double(length) >= kSplitFrom && surface_.height >= kSplitHeightFrom;
+    split_ = mayDivide_ && longStrokes && count * double(length) >= kSplitFrom && surface_.height >= kSplitHeightFrom;
     if (!split_) {
-        bands_[0].begin(surface_, width_, pixel_, 0, surface_.height, ordinal_, cull, under_, underFull_);
+        bands_[0].begin(surface_, width_, pixel_, rowBegin_, rowEnd_, ordinal_, cull, under_, underFull_);
         if (!cull) {
             direct_ = true;
             for (const StrokeBand::Stroke& s : kept_)

@@ -34,8 +34,11 @@ public:
     // pixels whose bit is clear there are painted, and their bits are set.
     // `underFull`, if given, is a table of tiles full in `under`, true until
     // flush(): strokes wholly in them are left out.
+    // With rowEnd >= 0, only rows rowBegin .. rowEnd - 1 (rowBegin a
+    // multiple of 8) are painted, all on the caller's thread: a caller that
+    // runs bands of rows on threads of its own.
     void begin(const PixelView& surface, int width, uint32_t pixel, uint64_t* under = nullptr,
-               const FullTileTable* underFull = nullptr);
+               const FullTileTable* underFull = nullptr, int rowBegin = 0, int rowEnd = -1);
     // Inline, as it runs for every line drawn.
     void add(int x0, int y0, int x1, int y1) {
         VEXA_CHECK(active_);
@@ -65,6 +68,11 @@ public:
     bool active() const { return active_; }
     // Whether the last batch was drawn whole on one thread, as its strokes came.
     bool drewWhole() const { return direct_; }
+
+    // The longer sides of a sample of the last batch's strokes, summed, and
+    // how many were sampled.
+    int64_t sampledLength() const { return sampledLength_; }
+    uint32_t samples() const { return samples_; }
 
     // What the last flush() did, both bands together.
     StrokeBand::Stats stats() const { return stats_; }
@@ -135,6 +143,8 @@ private:
     PixelView surface_{};
     int width_ = 1;
     int reach_ = 1;
+    int rowBegin_ = 0, rowEnd_ = 0;  // the rows painted
+    bool mayDivide_ = true;          // the rows may be split between two threads
     uint32_t pixel_ = 0;
     uint64_t* under_ = nullptr;
     const FullTileTable* underFull_ = nullptr;

@@ -1,0 +1,173 @@
+#include "PaintUnderRun.h"
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+}  // namespace
+
+void PaintUnderRun::begin(const PixelView& surface) {
+    ++run_;
+    length_ = lines_ = 0;
+    const int height = surface.pixels ? surface.height : 0;
+    banded_ = height >= kTwoBandsFrom && lengths_[remembered()] >= kBandsFrom;
+    int rows = height;
+    if (banded_) {
+        int& split = splits_[remembered()];
+        if (split <= 0 || split >= height) split = height / 2;
+        rows = split & ~7;
+    }
+    layOut(surface, rows);
+}
+
+void PaintUnderRun::newPicture() {
+    run_ = 0;
+    for (Band& band : bands_)
+        band.batch.newPicture();
+}
+
+void PaintUnderRun::setPen(int width, uint32_t pixel) {
+    if (!pens_.empty() && pens_.back().first[0] == bands_[0].lines.size()
+               && pens_.back().first[1] == bands_[1].lines.size()) {
+        pens_.pop_back();
+    }
+    pens_.push_back({width, pixel, {bands_[0].lines.size(), bands_[1].lines.size()}});
+    reach_ = width / 2 + 1;
+}
+
+bool PaintUnderRun::add(int x0, int y0, int x1, int y1) {
+    length_ += std::max(std::abs(int64_t(x1) - x0), std::abs(int64_t(y1) - y0));
+    ++lines_;
+    const int64_t top = int64_t(std::min(y0, y1)) - reach_, bottom = int64_t(std::max(y0, y1)) + reach_;
+    bool full = false;
+    for (Band& band : bands_) {
+        if (bottom < band.rowBegin || top >= band.rowEnd) continue;
+        band.lines.push_back({x0, y0, x1, y1});
+        full |= band.lines.size() >= kMaxLines;
+    }
+    return full;
+}
+
+void PaintUnderRun::layOut(const PixelView& surface, int rows) {
+    surface_ = surface;
+    const int height = surface.pixels ? surface.height : 0;
+    bands_[0].rowBegin = 0;
+    bands_[0].rowEnd = rows;
+    bands_[1].rowBegin = rows;
+    bands_[1].rowEnd = height;
+    for (Band& band : bands_) {
+        band.painted.reset(surface.width, height);
+        band.paintedFull.setArea({0, band.rowBegin, surface.width, band.rowEnd}, band.painted.tilesPerRow());
+        band.paintedSinceTable = 0;
+    }
+}
+
+void PaintUnderRun::layOutAgain(const PixelView& surface) {
+    // Each pen's lines of both bands go to the one band that is left; a line
+    // that was in both is painted twice in its pen, which changes nothing.
+    std::vector<Line>& all = bands_[0].lines;
+    const std::vector<Line>& second = bands_[1].lines;
+    std::vector<Line> merged;
+    merged.reserve(all.size() + second.size());
+    for (std::size_t p = 0; p < pens_.size(); ++p) {
+        const bool last = p + 1 == pens_.size();
+        const std::size_t from = merged.size();
+        merged.insert(merged.end(), all.begin() + static_cast<ptrdiff_t>(pens_[p].first[0]),
+                      last ? all.end() : all.begin() + static_cast<ptrdiff_t>(pens_[p + 1].first[0]));
+        merged.insert(merged.end(), second.begin() + static_cast<ptrdiff_t>(pens_[p].first[1]),
+                      last ? second.end() : second.begin() + static_cast<ptrdiff_t>(pens_[p + 1].first[1]));
+        pens_[p].first[0] = from;
+    }
+    for (Pen& pen : pens_)
+        pen.first[1] = 0;
+    all.swap(merged);
+    bands_[1].lines.clear();
+    layOut(surface, surface.pixels ? surface.height : 0);
+}
+
+void PaintUnderRun::Band::note(const StrokeBatch& batch, const PixelRect& rect) {
+    if (rect.empty()) return;
+    painted.touch(rect.left >> 3, rect.top >> 3, (rect.right - 1) >> 3, (rect.bottom - 1) >> 3);
+    // Only batches drawn whole look at the table.
+    if (batch.drewWhole()) paintedSinceTable += batch.stats().kept;
+    if (paintedSinceTable >= kPaintedTableEvery) {
+        paintedFull.build(painted);
+        paintedSinceTable = 0;
+    }
+    drawn.unite(rect);
+}
+
+void PaintUnderRun::painted(const StrokeBatch& batch, const PixelRect& rect) {
+    bands_[0].note(batch, rect);
+    bands_[0].drawn = {};
+    length_ += batch.sampledLength();
+    lines_ += batch.samples();
+    lengths_[remembered()] = lines_ ? length_ / lines_ : 0;
+}
+
+void PaintUnderRun::fit(const PixelView& surface) {
+    if (surface.pixels != surface_.pixels || surface.width != surface_.width || surface.height != surface_.height)
+        layOutAgain(surface);
+}
+
+void PaintUnderRun::paintBand(int b, const PixelView& surface) {
+    const Clock::time_point start = Clock::now();
+    Band& band = bands_[static_cast<std::size_t>(b)];
+    const std::vector<Line>& lines = band.lines;
+    for (std::size_t p = 0; p < pens_.size(); ++p) {
+        const Pen& pen = pens_[p];
+        const std::size_t first = pen.first[b];
+        const std::size_t last = p + 1 < pens_.size() ? pens_[p + 1].first[b] : lines.size();
+        if (first == last) continue;
+        band.batch.begin(surface, pen.width, pen.pixel, band.painted.tiles(), &band.paintedFull, band.rowBegin,
+                         band.rowEnd);
+        for (std::size_t i = first; i < last; ++i)
+            band.batch.add(lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1);
+        band.note(band.batch, band.batch.flush());
+    }
+    band.seconds = secondsSince(start);
+}
+
+PixelRect PaintUnderRun::paint(const PixelView& surface) {
+    // On a surface laid out otherwise than when the run began, the run
+    // starts again from nothing painted under, in one band.
+    fit(surface);
+    if (bands_[1].lines.empty()) {
+        if (!bands_[0].lines.empty()) paintBand(0, surface);
+    } else if (bands_[0].lines.size() + bands_[1].lines.size() < kTwoThreadsFrom) {
+        paintBand(0, surface);
+        paintBand(1, surface);
+    } else {
+        if (!worker_) worker_ = std::make_unique<DrawingWorker>();
+        worker_->start([this, &surface] { paintBand(1, surface); });
+        paintBand(0, surface);
+        worker_->wait();
+        // Moves the split a quarter of the way towards where both bands
+        // would have taken as long, in whole tile rows, for the run of this
+        // number in the next picture.
+        const double total = bands_[0].seconds + bands_[1].seconds;
+        if (total > 0) {
+            const double shift = (bands_[1].seconds - bands_[0].seconds) / total * surface.height / 4;
+            splits_[remembered()] = std::clamp((bands_[1].rowBegin + static_cast<int>(shift)) & ~7, 64,
+                                               std::max(64, surface.height - 64));
+        }
+    }
+    if (lines_) lengths_[remembered()] = length_ / lines_;
+    PixelRect drawn = bands_[0].drawn;
+    drawn.unite(bands_[1].drawn);
+    for (Band& band : bands_) {
+        band.lines.clear();
+        band.drawn = {};
+    }
+    // The pen stays for the lines still to come.
+    if (!pens_.empty()) {
+        pens_.erase(pens_.begin(), pens_.end() - 1);
+        pens_.back().first[0] = pens_.back().first[1] = 0;
+    }
+    return drawn;
+}

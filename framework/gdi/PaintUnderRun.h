@@ -1,0 +1,123 @@
+#pragma once
+// The lines drawn while painting under what is there, in several pens.
+//
+// Painting under, each pixel takes the colour of the first line to light
+// it, so the pens must be painted in the order they came. Short lines are
+// painted as they come, one pen's batch at a time, on the caller's thread.
+// Long ones (a figure enlarged) are kept and then painted as two bands of
+// rows, the second on a worker thread: a band can go through all the pens
+// on its own, as it keeps its own record of what is painted under in its
+// rows, and the bands never share a tile row, so the pixels are those of
+// painting every pen whole, one after another. A picture coloured by axis
+// paints over a hundred pens; handing each pen to a second thread would
+// cost more than it saves, handing the whole run costs once. paint()
+// returns when both bands are painted: to its caller everything happens on
+// its own thread.
+#include "CoverageMask.h"
+#include "DrawingWorker.h"
+#include "FullTileTable.h"
+#include "PixelView.h"
+#include "StrokeBatch.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PaintUnderRun {
+public:
+    // Nothing is painted under yet on `surface` (which paint() is given from
+    // now on). Must come after paint(), with nothing pending.
+    void begin(const PixelView& surface);
+    // The pictures painted from now on are numbered from 0 again, for the
+    // records of what each run and batch did last time.
+    void newPicture();
+    // The lines added from now on are painted `width` wide in `pixel`.
+    void setPen(int width, uint32_t pixel);
+    // Whether the lines are kept for two bands; else the caller paints them
+    // as they come, a pen at a time, in a StrokeBatch begun with
+    // paintedTiles() and paintedFull(), and tells painted() what it did.
+    bool banded() const { return banded_; }
+    uint64_t* paintedTiles() { return bands_[0].painted.tiles(); }
+    const FullTileTable* paintedFull() const { return &bands_[0].paintedFull; }
+    void painted(const StrokeBatch& batch, const PixelRect& rect);
+    // Lays the run out again, as in paint(), if `surface` is laid out
+    // otherwise than the one begin() was given.
+    void fit(const PixelView& surface);
+    // Keeps a line, when banded(), for the bands whose rows it may reach.
+    // Returns true once so many lines wait that they should be painted now,
+    // so that memory stays bounded whatever a caller draws.
+    // Out of line, so that the caller's path for lines painted as they
+    // come stays small enough to be inlined whole.
+    bool add(int x0, int y0, int x1, int y1);
+    // Whether anything added is not yet painted, or not yet reported by paint().
+    bool pending() const { return !bands_[0].lines.empty() || !bands_[1].lines.empty(); }
+    // Paints the lines kept since the last paint() onto `surface` (laid out
+    // as the one begin() was given, or else everything painted before counts
+    // as not painted) and returns the area painted; the pen stays.
+    PixelRect paint(const PixelView& surface);
+
+private:
+    struct Line {
+        int32_t x0, y0, x1, y1;
+    };
+    struct Pen {
+        int width;
+        uint32_t pixel;
+        std::size_t first[2];  // its first line in each band
+    };
+    // One band's lines, batch and record of what is painted under in its rows.
+    struct Band {
+        int rowBegin = 0, rowEnd = 0;
+        std::vector<Line> lines;  // those that may reach its rows
+        StrokeBatch batch;
+        CoverageMask painted;
+        // Which tiles of `painted` were full when last looked at: a line
+        // wholly in them is left out. `painted` only grows during a run, so
+        // the table stays true; it is made again once batches drawn whole
+        // (the only ones that look at it) have been given
+        // kPaintedTableEvery lines since.
+        FullTileTable paintedFull;
+        int64_t paintedSinceTable = 0;
+        PixelRect drawn{};  // painted since paint() last returned it
+        double seconds = 0;
+        // Notes what `batch` has just painted there.
+        void note(const StrokeBatch& batch, const PixelRect& rect);
+    };
+    // add() asks for the lines to be painted once this many wait.
+    static constexpr std::size_t kMaxLines = std::size_t(1) << 18;
+    // A run is kept and painted in two bands where the lines of the run of
+    // its number in the last picture were this long, their longer sides on
+    // average; shorter ones cost about as much to keep as to paint. Measured
+    // with a 14-, 12- and 10-cube coloured by axis: at 52, 56 and 69 painting
+    // them as they came was as quick or quicker, at 79 as quick, at 83 and
+    // above the bands were quicker (at 118, 10 ms a picture against 12).
+    static constexpr int64_t kBandsFrom = 80;
+    // Surfaces lower than this are one band.
+    static constexpr int kTwoBandsFrom = 256;
+    // Bands with fewer lines in all are painted on the caller's thread alone.
+    static constexpr std::size_t kTwoThreadsFrom = 4096;
+    // On a 14-cube coloured by axis 4096, 8192 and 16384 took about as long.
+    static constexpr int64_t kPaintedTableEvery = 8192;
+    // Runs within a picture whose split and length are remembered: a
+    // picture coloured by axis paints the figure and then its axes.
+    static constexpr int kRuns = 4;
+
+    // Band 0 takes rows 0 .. rows - 1, band 1 the rest; nothing is painted under.
+    void layOut(const PixelView& surface, int rows);
+    void layOutAgain(const PixelView& surface);
+    void paintBand(int b, const PixelView& surface);
+    std::size_t remembered() const { return static_cast<std::size_t>(std::clamp(run_, 1, kRuns) - 1); }
+
+    PixelView surface_{};
+    std::vector<Pen> pens_;
+    int reach_ = 1;        // the pen's: no pixel a line lights lies farther than this beyond its box
+    bool banded_ = false;  // the lines are kept for the bands
+    std::array<Band, 2> bands_;
+    int run_ = 0;                            // runs begun in this picture
+    std::array<int, kRuns> splits_{};        // for each run, the first row of the second band; 0: not yet chosen
+    std::array<int64_t, kRuns> lengths_{};   // for each run, the mean longer side of its lines last time
+    int64_t length_ = 0, lines_ = 0;         // longer sides of the lines added in this run, and how many
+    std::unique_ptr<DrawingWorker> worker_;
+};
