@@ -33,7 +33,7 @@ void PaintUnderRun::newPicture() {
 
 void PaintUnderRun::setPen(int width, uint32_t pixel) {
     if (!pens_.empty() && pens_.back().first[0] == bands_[0].lines.size()
-               && pens_.back().first[1] == bands_[1].lines.size()) {
+        && pens_.back().first[1] == bands_[1].lines.size()) {
         pens_.pop_back();
     }
     pens_.push_back({width, pixel, {bands_[0].lines.size(), bands_[1].lines.size()}});
@@ -43,14 +43,19 @@ void PaintUnderRun::setPen(int width, uint32_t pixel) {
 bool PaintUnderRun::add(int x0, int y0, int x1, int y1) {
     length_ += std::max(std::abs(int64_t(x1) - x0), std::abs(int64_t(y1) - y0));
     ++lines_;
-    const int64_t top = int64_t(std::min(y0, y1)) - reach_, bottom = int64_t(std::max(y0, y1)) + reach_;
-    bool full = false;
-    for (Band& band : bands_) {
-        if (bottom < band.rowBegin || top >= band.rowEnd) continue;
-        band.lines.push_back({x0, y0, x1, y1});
-        full |= band.lines.size() >= kMaxLines;
+    std::vector<Line>& first = bands_[0].lines;
+    std::vector<Line>& second = bands_[1].lines;
+    // Lines above or below the surface go to the band at that edge, where
+    // they are soon left out: should the surface grow before they are
+    // painted (see layOutAgain()), they are still there.
+    if (bands_[1].rowBegin >= bands_[1].rowEnd) {
+        first.push_back({x0, y0, x1, y1});
+        return first.size() >= kMaxLines;
     }
-    return full;
+    const int split = bands_[1].rowBegin;
+    if (int64_t(std::min(y0, y1)) - reach_ < split) first.push_back({x0, y0, x1, y1});
+    if (int64_t(std::max(y0, y1)) + reach_ >= split) second.push_back({x0, y0, x1, y1});
+    return std::max(first.size(), second.size()) >= kMaxLines;
 }
 
 void PaintUnderRun::layOut(const PixelView& surface, int rows) {
@@ -153,8 +158,8 @@ PixelRect PaintUnderRun::paint(const PixelView& surface) {
         const double total = bands_[0].seconds + bands_[1].seconds;
         if (total > 0) {
             const double shift = (bands_[1].seconds - bands_[0].seconds) / total * surface.height / 4;
-            splits_[remembered()] = std::clamp((bands_[1].rowBegin + static_cast<int>(shift)) & ~7, 64,
-                                               std::max(64, surface.height - 64));
+            splits_[remembered()] =
+                std::clamp((bands_[1].rowBegin + static_cast<int>(shift)) & ~7, 64, std::max(64, surface.height - 64));
         }
     }
     if (lines_) lengths_[remembered()] = length_ / lines_;

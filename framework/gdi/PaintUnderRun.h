@@ -45,13 +45,11 @@ public:
     // Lays the run out again, as in paint(), if `surface` is laid out
     // otherwise than the one begin() was given.
     void fit(const PixelView& surface);
-    // Keeps a line, when banded(), for the bands whose rows it may reach.
+    // When banded(), keeps a line for each band whose rows it may reach.
     // Returns true once so many lines wait that they should be painted now,
     // so that memory stays bounded whatever a caller draws.
-    // Out of line, so that the caller's path for lines painted as they
-    // come stays small enough to be inlined whole.
     bool add(int x0, int y0, int x1, int y1);
-    // Whether anything added is not yet painted, or not yet reported by paint().
+    // Whether lines are kept and not yet painted.
     bool pending() const { return !bands_[0].lines.empty() || !bands_[1].lines.empty(); }
     // Paints the lines kept since the last paint() onto `surface` (laid out
     // as the one begin() was given, or else everything painted before counts
@@ -115,9 +113,9 @@ private:
     int reach_ = 1;        // the pen's: no pixel a line lights lies farther than this beyond its box
     bool banded_ = false;  // the lines are kept for the bands
     std::array<Band, 2> bands_;
-    int run_ = 0;                            // runs begun in this picture
-    std::array<int, kRuns> splits_{};        // for each run, the first row of the second band; 0: not yet chosen
-    std::array<int64_t, kRuns> lengths_{};   // for each run, the mean longer side of its lines last time
-    int64_t length_ = 0, lines_ = 0;         // longer sides of the lines added in this run, and how many
+    int run_ = 0;                           // runs begun in this picture
+    std::array<int, kRuns> splits_{};       // for each run, the first row of the second band; 0: not yet chosen
+    std::array<int64_t, kRuns> lengths_{};  // for each run, the mean longer side of its lines last time
+    int64_t length_ = 0, lines_ = 0;        // longer sides of the lines added in this run, and how many
     std::unique_ptr<DrawingWorker> worker_;
 };

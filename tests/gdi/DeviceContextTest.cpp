@@ -92,8 +92,10 @@ TEST(DeviceContext, RepeatedFillsRedrawOnlyWhatChangedAndLookTheSame) {
 
 // Groups of lines painted nearest first under what is painted already must
 // give the picture of painting them deepest first, for short strokes, long
-// ones drawn in two bands, and thin ones, picture after picture; lines drawn
-// after the mode is turned off paint over everything again.
+// ones drawn in two bands, thin ones and wide ones, picture after picture
+// (from the second on, long lines are kept and painted in two bands of
+// rows by the context); lines drawn after the mode is turned off paint over
+// everything again.
 TEST(DeviceContext, PaintingUnderInReverseGivesThePictureOfPaintingInOrder) {
     struct Case {
         int width, height, count, shortest, longest, penWidth;
@@ -102,6 +104,7 @@ TEST(DeviceContext, PaintingUnderInReverseGivesThePictureOfPaintingInOrder) {
         {300, 200, 4000, 2, 20, 3},        // short strokes, from stamps
         {600, 400, 24000, 1200, 2400, 3},  // long ones over the surface many times: left out and split in two bands
         {300, 200, 2000, 2, 200, 1},       // thin
+        {600, 400, 400, 100, 600, 11},     // few wide long ones: what the second band of rows paints shows
     };
     PenTable& pens = PenTable::instance();
     const uint32_t colours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
@@ -161,6 +164,55 @@ TEST(DeviceContext, PaintingUnderInReverseGivesThePictureOfPaintingInOrder) {
     }
     for (const HPEN p : pen)
         EXPECT_TRUE(pens.destroy(p));
+}
+
+// A surface that grows while lines are being painted under loses nothing
+// drawn since: long lines, which a context keeps until the mode is turned
+// off once it has seen them, and short ones, painted as they come, both
+// give the picture of drawing them all on the grown surface.
+TEST(DeviceContext, PaintingUnderOnASurfaceThatGrowsMidwayLosesNoLine) {
+    PenTable& pens = PenTable::instance();
+    const HPEN near = pens.create({3, 0x0000FF}), deep = pens.create({5, 0x00FF00});
+    std::mt19937 random(5);
+    for (const int longest : {30, 1500}) {
+        std::uniform_int_distribution<int> x(-20, 620), y(-20, 520), step(-longest, longest);
+        std::vector<std::array<int, 4>> lines(6000);
+        for (auto& l : lines)
+            l = {x(random), y(random), 0, 0};
+        for (auto& l : lines) {
+            l[2] = l[0] + step(random);
+            l[3] = l[1] + step(random);
+        }
+        const auto draw = [&](DeviceContext& dc, Canvas* growing) {
+            dc.reset();
+            dc.fillRect(0, 0, 600, 600, 0);
+            dc.setPaintUnder(true);
+            if (growing) growing->surface.resizeAndErase(600, 500, 0);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (i % 3000 == 0) dc.selectPen(i < 3000 ? near : deep);
+                dc.moveTo(lines[i][0], lines[i][1]);
+                dc.lineTo(lines[i][2], lines[i][3]);
+            }
+            dc.setPaintUnder(false);
+            dc.selectPen(pens.stockBlackPen());
+            dc.release();
+        };
+        Canvas grown(600, 400), fresh(600, 500);
+        DeviceContext growing(grown.surface), plain(fresh.surface);
+        // The first picture, on a surface that stays, tells the context how
+        // long the lines are; the second grows the surface midway.
+        draw(growing, nullptr);
+        grown.surface.resizeAndErase(600, 400, 0);
+        draw(growing, &grown);
+        draw(plain, nullptr);
+        int differ = 0;
+        for (int py = 0; py < 500; ++py)
+            for (int px = 0; px < 600; ++px)
+                differ += grown.surface.pixel(px, py) != fresh.surface.pixel(px, py);
+        EXPECT_EQ(differ, 0) << "lines up to " << longest << " long";
+    }
+    EXPECT_TRUE(pens.destroy(near));
+    EXPECT_TRUE(pens.destroy(deep));
 }
 
 TEST(DeviceContext, UnchangedRepeatPresentsNothing) {
