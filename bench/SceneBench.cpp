@@ -137,8 +137,9 @@ BENCHMARK(BM_DrawSceneZoomed)->ArgsProduct({{10, 14}, {5, 10, 15, 20, 40}})->Uni
 // as k presses of Z leave it, for every k a user is likely to reach. The
 // drawing may use a second thread: Time is the wall time of a step, CPU the
 // calling thread's.
-void BM_TickZoomed(benchmark::State& state) {
+void TickZoomed(benchmark::State& state, bool byAxis) {
     PosedView view(static_cast<int>(state.range(0)));
+    view.colorByAxis = byAxis;
     for (int press = 0; press < state.range(1); ++press)
         for (int s = 0; s < view.shapeCount; ++s)
             view.ScaleShape(s, CVexaView::kGrowFactor);
@@ -152,8 +153,16 @@ void BM_TickZoomed(benchmark::State& state) {
         benchmark::DoNotOptimize(view.surface().data());
     }
 }
+void BM_TickZoomed(benchmark::State& state) { TickZoomed(state, false); }
 BENCHMARK(BM_TickZoomed)
     ->ArgsProduct({{10, 12, 14}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same, coloured by axis: a hundred pens or more painted under each other.
+void BM_TickZoomedColoredByAxis(benchmark::State& state) { TickZoomed(state, true); }
+BENCHMARK(BM_TickZoomedColoredByAxis)
+    ->ArgsProduct({{10, 12, 14}, {0, 2, 4, 6, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -5,14 +5,17 @@
 # 10). For each case it prints the frame-statistics lines vexa wrote, then
 # one summary line: steps a second, the medians of the per-second tick and
 # screen-update medians, and the share of one core the whole process used
-# (user + system time of all its threads over the same seconds).
+# (user + system time of all its threads over the same seconds). Options
+# for vexa itself can be given in VEXA_ARGS.
 #   scripts/frame-stats.sh [DIM[:ZOOM] ...]       (default 4 10 12 13 14)
 #   scripts/frame-stats.sh 14 14:4 14:6 14:8
+#   VEXA_ARGS=--color-by-axis scripts/frame-stats.sh 14 14:4
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary="${VEXA_BINARY:-${VEXA_BUILD_DIR:-$root/build}/vexa}"
 seconds="${SECONDS_PER_DIM:-10}"
 cases=("$@")
+read -r -a options <<<"${VEXA_ARGS:-}"
 [ ${#cases[@]} -gt 0 ] || cases=(4 10 12 13 14)
 
 work=$(mktemp -d)
@@ -29,7 +32,7 @@ for case in "${cases[@]}"; do
   zoom=0
   [ "$case" != "$dim" ] && zoom=${case#*:}
   XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
-    VEXA_FRAME_STATS=1 "$binary" --dimension "$dim" 2>"$work/stats" &
+    VEXA_FRAME_STATS=1 "$binary" --dimension "$dim" "${options[@]}" 2>"$work/stats" &
   vexa=$!
   window=$(wait_for_window "$vexa")
   xdotool windowfocus --sync "$window"
