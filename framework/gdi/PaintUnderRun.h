@@ -2,17 +2,17 @@
 // The lines drawn while painting under what is there, in several pens.
 //
 // Painting under, each pixel takes the colour of the first line to light
-// it, so the pens must be painted in the order they came. Short lines are
-// painted as they come, one pen's batch at a time, on the caller's thread.
-// Long ones (a figure enlarged) are kept and then painted as two bands of
-// rows, the second on a worker thread: a band can go through all the pens
-// on its own, as it keeps its own record of what is painted under in its
-// rows, and the bands never share a tile row, so the pixels are those of
-// painting every pen whole, one after another. A picture coloured by axis
-// paints over a hundred pens; handing each pen to a second thread would
-// cost more than it saves, handing the whole run costs once. paint()
-// returns when both bands are painted: to its caller everything happens on
-// its own thread.
+// it, so the pens must be painted in the order they came. Short lines the
+// caller paints as they come, one pen's batch at a time, against the run's
+// record of what is painted under. Long ones (a figure enlarged) are kept
+// and then painted as two bands of rows, the second on a worker thread: a
+// band can go through all the pens on its own, as it keeps its own record
+// of what is painted under in its rows, and the bands never share a tile
+// row, so the pixels are those of painting every pen whole, one after
+// another. A picture coloured by axis paints over a hundred pens: handing
+// each pen to a second thread would cost more than it saves, handing the
+// whole run costs once. paint() returns when both bands are painted: to its
+// caller everything happens on its own thread.
 #include "CoverageMask.h"
 #include "DrawingWorker.h"
 #include "FullTileTable.h"
@@ -104,6 +104,7 @@ private:
 
     // Band 0 takes rows 0 .. rows - 1, band 1 the rest; nothing is painted under.
     void layOut(const PixelView& surface, int rows);
+    // One band on `surface`, which holds all the lines kept, nothing painted under.
     void layOutAgain(const PixelView& surface);
     void paintBand(int b, const PixelView& surface);
     std::size_t remembered() const { return static_cast<std::size_t>(std::clamp(run_, 1, kRuns) - 1); }
