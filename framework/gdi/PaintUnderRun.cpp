@@ -40,24 +40,6 @@ void PaintUnderRun::setPen(int width, uint32_t pixel) {
     reach_ = width / 2 + 1;
 }
 
-bool PaintUnderRun::add(int x0, int y0, int x1, int y1) {
-    length_ += std::max(std::abs(int64_t(x1) - x0), std::abs(int64_t(y1) - y0));
-    ++lines_;
-    std::vector<Line>& first = bands_[0].lines;
-    std::vector<Line>& second = bands_[1].lines;
-    // Lines above or below the surface go to the band at that edge, where
-    // they are soon left out: should the surface grow before they are
-    // painted (see layOutAgain()), they are still there.
-    if (bands_[1].rowBegin >= bands_[1].rowEnd) {
-        first.push_back({x0, y0, x1, y1});
-        return first.size() >= kMaxLines;
-    }
-    const int split = bands_[1].rowBegin;
-    if (int64_t(std::min(y0, y1)) - reach_ < split) first.push_back({x0, y0, x1, y1});
-    if (int64_t(std::max(y0, y1)) + reach_ >= split) second.push_back({x0, y0, x1, y1});
-    return std::max(first.size(), second.size()) >= kMaxLines;
-}
-
 void PaintUnderRun::layOut(const PixelView& surface, int rows) {
     surface_ = surface;
     const int height = surface.pixels ? surface.height : 0;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -48,7 +49,23 @@ public:
     // When banded(), keeps a line for each band whose rows it may reach.
     // Returns true once so many lines wait that they should be painted now,
     // so that memory stays bounded whatever a caller draws.
-    bool add(int x0, int y0, int x1, int y1);
+    bool add(int x0, int y0, int x1, int y1) {
+        length_ += std::max(std::abs(int64_t(x1) - x0), std::abs(int64_t(y1) - y0));
+        ++lines_;
+        std::vector<Line>& first = bands_[0].lines;
+        std::vector<Line>& second = bands_[1].lines;
+        // Lines above or below the surface go to the band at that edge, where
+        // they are soon left out: should the surface grow before they are
+        // painted (see layOutAgain()), they are still there.
+        if (bands_[1].rowBegin >= bands_[1].rowEnd) {
+            first.push_back({x0, y0, x1, y1});
+            return first.size() >= kMaxLines;
+        }
+        const int split = bands_[1].rowBegin;
+        if (int64_t(std::min(y0, y1)) - reach_ < split) first.push_back({x0, y0, x1, y1});
+        if (int64_t(std::max(y0, y1)) + reach_ >= split) second.push_back({x0, y0, x1, y1});
+        return std::max(first.size(), second.size()) >= kMaxLines;
+    }
     // Whether lines are kept and not yet painted.
     bool pending() const { return !bands_[0].lines.empty() || !bands_[1].lines.empty(); }
     // Paints the lines kept since the last paint() onto `surface` (laid out
