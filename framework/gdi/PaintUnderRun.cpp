@@ -1,15 +1,6 @@
 #include "PaintUnderRun.h"
 
-#include <chrono>
-#include <cstdlib>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-}  // namespace
+#include "BandSplit.h"
 
 void PaintUnderRun::begin(const PixelView& surface) {
     ++run_;
@@ -19,8 +10,8 @@ void PaintUnderRun::begin(const PixelView& surface) {
     int rows = height;
     if (banded_) {
         int& split = splits_[remembered()];
-        if (split <= 0 || split >= height) split = height / 2;
-        rows = split & ~7;
+        split = BandSplitRow(split, height);
+        rows = split;
     }
     layOut(surface, rows);
 }
@@ -103,7 +94,7 @@ void PaintUnderRun::fit(const PixelView& surface) {
 }
 
 void PaintUnderRun::paintBand(int b, const PixelView& surface) {
-    const Clock::time_point start = Clock::now();
+    const BandClock::time_point start = BandClock::now();
     Band& band = bands_[static_cast<std::size_t>(b)];
     const std::vector<Line>& lines = band.lines;
     for (std::size_t p = 0; p < pens_.size(); ++p) {
@@ -117,7 +108,7 @@ void PaintUnderRun::paintBand(int b, const PixelView& surface) {
             band.batch.add(lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1);
         band.note(band.batch, band.batch.flush());
     }
-    band.seconds = secondsSince(start);
+    band.seconds = SecondsSince(start);
 }
 
 PixelRect PaintUnderRun::paint(const PixelView& surface) {
@@ -134,15 +125,9 @@ PixelRect PaintUnderRun::paint(const PixelView& surface) {
         worker_->start([this, &surface] { paintBand(1, surface); });
         paintBand(0, surface);
         worker_->wait();
-        // Moves the split a quarter of the way towards where both bands
-        // would have taken as long, in whole tile rows, for the run of this
-        // number in the next picture.
-        const double total = bands_[0].seconds + bands_[1].seconds;
-        if (total > 0) {
-            const double shift = (bands_[1].seconds - bands_[0].seconds) / total * surface.height / 4;
-            splits_[remembered()] =
-                std::clamp((bands_[1].rowBegin + static_cast<int>(shift)) & ~7, 64, std::max(64, surface.height - 64));
-        }
+        // For the run of this number in the next picture.
+        splits_[remembered()] =
+            BalancedSplitRow(bands_[1].rowBegin, bands_[0].seconds, bands_[1].seconds, surface.height);
     }
     if (lines_) lengths_[remembered()] = length_ / lines_;
     PixelRect drawn = bands_[0].drawn;

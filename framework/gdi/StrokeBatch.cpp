@@ -1,17 +1,9 @@
 #include "StrokeBatch.h"
 
+#include "BandSplit.h"
 #include "Check.h"
 
-#include <chrono>
 #include <cstdlib>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-}  // namespace
 
 void StrokeBatch::begin(const PixelView& surface, int width, uint32_t pixel, uint64_t* under,
                         const FullTileTable* underFull, int rowBegin, int rowEnd) {
@@ -79,8 +71,7 @@ void StrokeBatch::startBands() {
     }
     if (!worker_) worker_ = std::make_unique<DrawingWorker>();
     int& rows = splitRows_[remembered()];
-    if (rows <= 0 || rows >= surface_.height) rows = surface_.height / 2;
-    rows &= ~7;
+    rows = BandSplitRow(rows, surface_.height);
     bands_[0].begin(surface_, width_, pixel_, 0, rows, ordinal_, cull, under_, underFull_);
     bands_[1].begin(surface_, width_, pixel_, rows, surface_.height, ordinal_, cull, under_, underFull_);
 }
@@ -91,13 +82,13 @@ void StrokeBatch::drawKept() {
         bands_[0].draw(kept_.data(), kept_.size());
     } else {
         worker_->start([this] {
-            const Clock::time_point start = Clock::now();
+            const BandClock::time_point start = BandClock::now();
             bands_[1].draw(kept_.data(), kept_.size());
-            bandSeconds_[1] += secondsSince(start);
+            bandSeconds_[1] += SecondsSince(start);
         });
-        const Clock::time_point start = Clock::now();
+        const BandClock::time_point start = BandClock::now();
         bands_[0].draw(kept_.data(), kept_.size());
-        bandSeconds_[0] += secondsSince(start);
+        bandSeconds_[0] += SecondsSince(start);
         worker_->wait();
     }
     kept_.clear();
@@ -117,15 +108,15 @@ PixelRect StrokeBatch::flush() {
     } else {
         PixelRect second;
         worker_->start([this, &second] {
-            const Clock::time_point start = Clock::now();
+            const BandClock::time_point start = BandClock::now();
             bands_[1].draw(kept_.data(), kept_.size());
             second = bands_[1].finish(ordinal_);
-            bandSeconds_[1] += secondsSince(start);
+            bandSeconds_[1] += SecondsSince(start);
         });
-        const Clock::time_point start = Clock::now();
+        const BandClock::time_point start = BandClock::now();
         bands_[0].draw(kept_.data(), kept_.size());
         painted = bands_[0].finish(ordinal_);
-        bandSeconds_[0] += secondsSince(start);
+        bandSeconds_[0] += SecondsSince(start);
         worker_->wait();
         painted.unite(second);
         stats_ = bands_[0].stats();
@@ -137,14 +128,8 @@ PixelRect StrokeBatch::flush() {
         stats_.tables += other.tables;
         stats_.rows += other.rows;
         stats_.stampTiles += other.stampTiles;
-        // Moves the split a quarter of the way towards where both bands
-        // would have taken as long, in whole tile rows.
-        const double total = bandSeconds_[0] + bandSeconds_[1];
         int& rows = splitRows_[remembered()];
-        if (total > 0) {
-            const double shift = (bandSeconds_[1] - bandSeconds_[0]) / total * surface_.height / 4;
-            rows = std::clamp((rows + static_cast<int>(shift)) & ~7, 64, std::max(64, surface_.height - 64));
-        }
+        rows = BalancedSplitRow(rows, bandSeconds_[0], bandSeconds_[1], surface_.height);
     }
     lastLengths_[remembered()] = samples_ ? sampledLength_ / samples_ : 0;
     kept_.clear();
