@@ -163,7 +163,9 @@ bool CoverageMask::allSet(std::size_t& cursor) const {
     return true;
 }
 
-PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t* under) {
+PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t* under, PenPlane* plane,
+                              uint8_t slot) {
+    const bool writes = !plane || slot == PenPlane::kWritten;
     int minX, minY, maxX, maxY;
     resetBounds(minX, minY, maxX, maxY);
     const int ty0 = std::max(dirtyY0_, 0), ty1 = std::min(dirtyY1_, tileRows_ - 1);
@@ -200,7 +202,8 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t
             last = tx;
             lastBits = bits;
             rowBits |= bits;
-            writer(&surface.at(tx * 8, ty * 8), surface.stride, bits, pixel);
+            if (plane) plane->mark(tx, ty, bits, slot);
+            if (writes) writer(&surface.at(tx * 8, ty * 8), surface.stride, bits, pixel);
         };
         for (int start = tx0; start <= txEnd; start += kRun) {
             const int count = std::min(kRun, txEnd - start + 1);

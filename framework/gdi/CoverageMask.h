@@ -3,6 +3,7 @@
 // word covers the pixel (8*tx + column, 8*ty + row). A stroke a few pixels
 // wide crosses far fewer tiles than rows, so ORing whole tiles is the cheap
 // way to collect many overlapping strokes before painting them once.
+#include "PenPlane.h"
 #include "PixelView.h"
 
 #include <cstddef>
@@ -93,7 +94,11 @@ public:
     // Writes pixel wherever a bit is set, clears the bits and returns the
     // bounding box of the written pixels. With `under` (tiles laid out as
     // this mask's), only bits clear there are written, and set there.
-    PixelRect paint(const PixelView& surface, uint32_t pixel, uint64_t* under = nullptr);
+    // With `plane` (laid out as this mask), the pixels are marked there
+    // with `slot` instead, for PenPlane::compose() to write; with slot
+    // PenPlane::kWritten they are written and marked written.
+    PixelRect paint(const PixelView& surface, uint32_t pixel, uint64_t* under = nullptr, PenPlane* plane = nullptr,
+                    uint8_t slot = PenPlane::kWritten);
 
     // The bits of tile (tx, ty) that lie on the surface.
     uint64_t keep(int tx, int ty) const {

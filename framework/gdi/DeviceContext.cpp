@@ -42,7 +42,7 @@ void DeviceContext::touch(const PixelRect& rect) {
     }
 }
 
-void DeviceContext::flushStrokes() {
+void DeviceContext::paintStrokes() {
     if (strokes_.active()) {
         const PixelRect painted = strokes_.flush();
         if (under_) run_.painted(strokes_, painted);
@@ -51,12 +51,17 @@ void DeviceContext::flushStrokes() {
     if (under_ && run_.pending()) touch(run_.paint(surface_.view()));
 }
 
+void DeviceContext::flushStrokes() {
+    paintStrokes();
+    if (under_) run_.settle(surface_.view());
+}
+
 bool DeviceContext::keptLine(int x, int y) {
     if (!keeping_) {
         beginStrokes();
         return false;
     }
-    if (run_.add(x_, y_, x, y)) flushStrokes();
+    if (run_.add(x_, y_, x, y)) paintStrokes();
     x_ = x;
     y_ = y;
     return true;
@@ -95,8 +100,9 @@ void DeviceContext::fillRect(int x, int y, int width, int height, uint32_t pixel
 HPEN DeviceContext::selectPen(HPEN pen) {
     PenTable& pens = PenTable::instance();
     if (!pens.find(pen)) return HPEN{};
-    // Painting under in bands, lines of every pen are kept until something else is drawn.
-    if (!keeping_) flushStrokes();
+    // Painting under in bands, lines of every pen are kept until something
+    // else is drawn; painted as they come, each pen's pixels are only marked.
+    if (!keeping_) paintStrokes();
     const HPEN previous = pen_;
     pens.removeSelection(previous);
     pen_ = pen;
@@ -108,8 +114,13 @@ HPEN DeviceContext::selectPen(HPEN pen) {
 
 void DeviceContext::beginStrokes() {
     if (under_) run_.fit(surface_.view());
-    strokes_.begin(surface_.view(), std::max(penInfo_.width, 1), PixelFromColorRef(penInfo_.colorRef),
-                   under_ ? run_.paintedTiles() : nullptr, under_ ? run_.paintedFull() : nullptr);
+    const uint32_t pixel = PixelFromColorRef(penInfo_.colorRef);
+    if (!under_) {
+        strokes_.begin(surface_.view(), std::max(penInfo_.width, 1), pixel);
+        return;
+    }
+    strokes_.begin(surface_.view(), std::max(penInfo_.width, 1), pixel, run_.paintedTiles(), run_.paintedFull(), 0, -1,
+                   run_.plane(), run_.slot(pixel));
 }
 
 void DeviceContext::textOut(int x, int y, std::string_view text) {

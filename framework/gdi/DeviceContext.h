@@ -56,6 +56,10 @@ public:
     PixelBuffer& surface() { return surface_; }
 
 private:
+    // Paints pending lines. Painting under, their pixels may be only marked
+    // in the run's plane (see PaintUnderRun::settle()); flushStrokes()
+    // also writes those, for when anything else is to be drawn.
+    void paintStrokes();
     void flushStrokes();
     void beginStrokes();
     // lineTo() with no batch begun: keeps the line for the bands of a run

@@ -14,6 +14,10 @@ void PaintUnderRun::begin(const PixelView& surface) {
         rows = split;
     }
     layOut(surface, rows);
+    // The run names its own colours. The last run's pen, if kept, has no
+    // lines left, and its slot may now name another colour.
+    pens_.clear();
+    plane_.forgetColours();
 }
 
 void PaintUnderRun::newPicture() {
@@ -27,7 +31,7 @@ void PaintUnderRun::setPen(int width, uint32_t pixel) {
         && pens_.back().first[1] == bands_[1].lines.size()) {
         pens_.pop_back();
     }
-    pens_.push_back({width, pixel, {bands_[0].lines.size(), bands_[1].lines.size()}});
+    pens_.push_back({width, pixel, plane_.slot(pixel), {bands_[0].lines.size(), bands_[1].lines.size()}});
     reach_ = width / 2 + 1;
 }
 
@@ -42,7 +46,11 @@ void PaintUnderRun::layOut(const PixelView& surface, int rows) {
         band.painted.reset(surface.width, height);
         band.paintedFull.setArea({0, band.rowBegin, surface.width, band.rowEnd}, band.painted.tilesPerRow());
         band.paintedSinceTable = 0;
+        // A surface laid out anew has been erased (see PixelBuffer): pixels
+        // marked and not yet written are gone with those written before.
+        band.marked = false;
     }
+    plane_.reset(bands_[0].painted.tilesPerRow(), bands_[0].painted.tileRows());
 }
 
 void PaintUnderRun::layOutAgain(const PixelView& surface) {
@@ -78,6 +86,7 @@ void PaintUnderRun::Band::note(const StrokeBatch& batch, const PixelRect& rect) 
         paintedSinceTable = 0;
     }
     drawn.unite(rect);
+    marked = true;
 }
 
 void PaintUnderRun::painted(const StrokeBatch& batch, const PixelRect& rect) {
@@ -103,12 +112,30 @@ void PaintUnderRun::paintBand(int b, const PixelView& surface) {
         const std::size_t last = p + 1 < pens_.size() ? pens_[p + 1].first[b] : lines.size();
         if (first == last) continue;
         band.batch.begin(surface, pen.width, pen.pixel, band.painted.tiles(), &band.paintedFull, band.rowBegin,
-                         band.rowEnd);
+                         band.rowEnd, &plane_, pen.slot);
         for (std::size_t i = first; i < last; ++i)
             band.batch.add(lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1);
         band.note(band.batch, band.batch.flush());
     }
+    // Each band writes its own rows, the second on its own thread.
+    settleBand(b, surface);
     band.seconds = SecondsSince(start);
+}
+
+void PaintUnderRun::settleBand(int b, const PixelView& surface) {
+    Band& band = bands_[static_cast<std::size_t>(b)];
+    if (!band.marked) return;
+    band.marked = false;
+    const CoverageMask& painted = band.painted;
+    // The band's tile rows, within the area painted in the run.
+    const int ty0 = std::max(painted.dirtyY0(), band.rowBegin >> 3);
+    const int ty1 = std::min(painted.dirtyY1(), (band.rowEnd + 7) / 8 - 1);
+    plane_.compose(surface, painted.tiles(), painted.dirtyX0(), ty0, painted.dirtyX1(), ty1);
+}
+
+void PaintUnderRun::settle(const PixelView& surface) {
+    for (int b = 0; b < 2; ++b)
+        settleBand(b, surface);
 }
 
 PixelRect PaintUnderRun::paint(const PixelView& surface) {

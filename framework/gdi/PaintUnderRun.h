@@ -16,6 +16,7 @@
 #include "CoverageMask.h"
 #include "DrawingWorker.h"
 #include "FullTileTable.h"
+#include "PenPlane.h"
 #include "PixelView.h"
 #include "StrokeBatch.h"
 
@@ -42,6 +43,10 @@ public:
     bool banded() const { return banded_; }
     uint64_t* paintedTiles() { return bands_[0].painted.tiles(); }
     const FullTileTable* paintedFull() const { return &bands_[0].paintedFull; }
+    // Where such a batch marks its pixels, and the slot of its colour there
+    // (see StrokeBatch::begin()): settle() writes them.
+    PenPlane* plane() { return &plane_; }
+    uint8_t slot(uint32_t pixel) { return plane_.slot(pixel); }
     void painted(const StrokeBatch& batch, const PixelRect& rect);
     // Lays the run out again, as in paint(), if `surface` is laid out
     // otherwise than the one begin() was given.
@@ -72,6 +77,11 @@ public:
     // as the one begin() was given, or else everything painted before counts
     // as not painted) and returns the area painted; the pen stays.
     PixelRect paint(const PixelView& surface);
+    // Writes onto `surface` the pixels painted so far that are only marked
+    // in the plane. Until then the area painted has been reported but not
+    // written: a caller settles the run before anything else is drawn or
+    // the surface is shown.
+    void settle(const PixelView& surface);
 
 private:
     struct Line {
@@ -80,6 +90,7 @@ private:
     struct Pen {
         int width;
         uint32_t pixel;
+        uint8_t slot;          // its colour's in the plane
         std::size_t first[2];  // its first line in each band
     };
     // One band's lines, batch and record of what is painted under in its rows.
@@ -95,7 +106,8 @@ private:
         // kPaintedTableEvery lines since.
         FullTileTable paintedFull;
         int64_t paintedSinceTable = 0;
-        PixelRect drawn{};  // painted since paint() last returned it
+        PixelRect drawn{};    // painted since paint() last returned it
+        bool marked = false;  // pixels are marked in the plane and not yet written
         double seconds = 0;
         // Notes what `batch` has just painted there.
         void note(const StrokeBatch& batch, const PixelRect& rect);
@@ -124,6 +136,8 @@ private:
     // One band on `surface`, which holds all the lines kept, nothing painted under.
     void layOutAgain(const PixelView& surface);
     void paintBand(int b, const PixelView& surface);
+    // Writes the pixels band b has marked in the plane.
+    void settleBand(int b, const PixelView& surface);
     std::size_t remembered() const { return static_cast<std::size_t>(std::clamp(run_, 1, kRuns) - 1); }
 
     PixelView surface_{};
@@ -131,6 +145,8 @@ private:
     int reach_ = 1;        // the pen's: no pixel a line lights lies farther than this beyond its box
     bool banded_ = false;  // the lines are kept for the bands
     std::array<Band, 2> bands_;
+    // Laid out as the bands' masks; the colours are the run's.
+    PenPlane plane_;
     int run_ = 0;                           // runs begun in this picture
     std::array<int, kRuns> splits_{};       // for each run, the first row of the second band; 0: not yet chosen
     std::array<int64_t, kRuns> lengths_{};  // for each run, the mean longer side of its lines last time

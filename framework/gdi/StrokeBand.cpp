@@ -8,9 +8,11 @@
 #include <cstdlib>
 
 void StrokeBand::begin(const PixelView& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal,
-                       bool cull, uint64_t* under, const FullTileTable* underFull) {
+                       bool cull, uint64_t* under, const FullTileTable* underFull, PenPlane* plane, uint8_t slot) {
     cull_ = cull;
     under_ = under;
+    plane_ = plane;
+    slot_ = slot;
     underFull_ = under ? underFull : nullptr;
     surface_ = surface;
     width_ = std::max(width, 1);
@@ -549,5 +551,5 @@ PixelRect StrokeBand::finish(int ordinal) {
     full_.clear();
     updateHidden();
     if (clip_.empty()) return {};
-    return mask_.paint(surface_, pixel_, under_);
+    return mask_.paint(surface_, pixel_, under_, plane_, slot_);
 }

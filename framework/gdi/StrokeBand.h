@@ -59,9 +59,11 @@ public:
     // quicker where strokes seldom cover each other.
     // With `under`, finish() paints only pixels clear there (see
     // CoverageMask::paint()); `underFull`, if given, tells tiles full there
-    // and must stay true until finish().
+    // and must stay true until finish(). With `plane`, finish() marks the
+    // pixels there with `slot` (see CoverageMask::paint()).
     void begin(const PixelView& surface, int width, uint32_t pixel, int rowBegin, int rowEnd, int ordinal, bool cull,
-               uint64_t* under = nullptr, const FullTileTable* underFull = nullptr);
+               uint64_t* under = nullptr, const FullTileTable* underFull = nullptr, PenPlane* plane = nullptr,
+               uint8_t slot = PenPlane::kWritten);
     void draw(const Stroke* strokes, std::size_t count);
     // Whether a stroke from (x0, y0) to (x1, y1) lies wholly in tiles that
     // drawWhole() would find full at once, from the middle rectangle of the
@@ -312,6 +314,8 @@ private:
     uint32_t pixel_ = 0;
     uint64_t* under_ = nullptr;
     const FullTileTable* underFull_ = nullptr;
+    PenPlane* plane_ = nullptr;
+    uint8_t slot_ = PenPlane::kWritten;
     bool cull_ = true;
     // This batch's pieces that added pixels, drawn first and later; merged
     // into records_ by finish().

@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 void StrokeBatch::begin(const PixelView& surface, int width, uint32_t pixel, uint64_t* under,
-                        const FullTileTable* underFull, int rowBegin, int rowEnd) {
+                        const FullTileTable* underFull, int rowBegin, int rowEnd, PenPlane* plane, uint8_t slot) {
     under_ = under;
     underFull_ = underFull;
+    plane_ = plane;
+    slot_ = slot;
     surface_ = surface;
     if (!surface_.pixels) surface_.width = surface_.height = 0;
     mayDivide_ = rowEnd < 0;
@@ -60,7 +62,8 @@ void StrokeBatch::startBands() {
     const bool cull = longStrokes && ink >= (under_ ? kCullUnderFrom : kCullFrom) * area;
     split_ = mayDivide_ && longStrokes && count * double(length) >= kSplitFrom && surface_.height >= kSplitHeightFrom;
     if (!split_) {
-        bands_[0].begin(surface_, width_, pixel_, rowBegin_, rowEnd_, ordinal_, cull, under_, underFull_);
+        bands_[0].begin(surface_, width_, pixel_, rowBegin_, rowEnd_, ordinal_, cull, under_, underFull_, plane_,
+                        slot_);
         if (!cull) {
             direct_ = true;
             for (const StrokeBand::Stroke& s : kept_)
@@ -72,8 +75,8 @@ void StrokeBatch::startBands() {
     if (!worker_) worker_ = std::make_unique<DrawingWorker>();
     int& rows = splitRows_[remembered()];
     rows = BandSplitRow(rows, surface_.height);
-    bands_[0].begin(surface_, width_, pixel_, 0, rows, ordinal_, cull, under_, underFull_);
-    bands_[1].begin(surface_, width_, pixel_, rows, surface_.height, ordinal_, cull, under_, underFull_);
+    bands_[0].begin(surface_, width_, pixel_, 0, rows, ordinal_, cull, under_, underFull_, plane_, slot_);
+    bands_[1].begin(surface_, width_, pixel_, rows, surface_.height, ordinal_, cull, under_, underFull_, plane_, slot_);
 }
 
 void StrokeBatch::drawKept() {

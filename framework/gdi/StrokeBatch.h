@@ -36,9 +36,12 @@ public:
     // flush(): strokes wholly in them are left out.
     // With rowEnd >= 0, only rows rowBegin .. rowEnd - 1 (rowBegin a
     // multiple of 8) are painted, all on the caller's thread: a caller that
-    // runs bands of rows on threads of its own.
+    // runs bands of rows on threads of its own. With `plane`, the pixels
+    // are marked there with `slot` rather than written (see
+    // CoverageMask::paint()).
     void begin(const PixelView& surface, int width, uint32_t pixel, uint64_t* under = nullptr,
-               const FullTileTable* underFull = nullptr, int rowBegin = 0, int rowEnd = -1);
+               const FullTileTable* underFull = nullptr, int rowBegin = 0, int rowEnd = -1, PenPlane* plane = nullptr,
+               uint8_t slot = PenPlane::kWritten);
     // Inline, as it runs for every line drawn.
     void add(int x0, int y0, int x1, int y1) {
         VEXA_CHECK(active_);
@@ -148,6 +151,8 @@ private:
     uint32_t pixel_ = 0;
     uint64_t* under_ = nullptr;
     const FullTileTable* underFull_ = nullptr;
+    PenPlane* plane_ = nullptr;
+    uint8_t slot_ = PenPlane::kWritten;
     bool active_ = false;
     bool started_ = false;  // the bands have begun
     bool split_ = false;    // two bands of rows this time

@@ -166,6 +166,76 @@ TEST(DeviceContext, PaintingUnderInReverseGivesThePictureOfPaintingInOrder) {
         EXPECT_TRUE(pens.destroy(p));
 }
 
+// Painting under in more colours than a run can hold back (20), and
+// releasing the context midway with the mode still on: what is shown then
+// is the picture of the groups painted so far, and the end is the picture
+// of painting every group in order. Short lines and long ones (kept for two
+// bands of rows from the second picture on).
+TEST(DeviceContext, PaintingUnderInManyColoursShowsEachPixelWhenReleasedMidway) {
+    struct Case {
+        int width, height, count, shortest, longest;
+    };
+    const Case cases[] = {{300, 200, 4000, 2, 20}, {600, 400, 24000, 1200, 2400}};
+    constexpr int kGroups = 20, kHalf = kGroups / 2;
+    PenTable& pens = PenTable::instance();
+    std::vector<HPEN> pen;
+    for (int g = 0; g < kGroups; ++g)
+        pen.push_back(pens.create({3, 0x0B0907u * static_cast<uint32_t>(g + 1)}));
+    std::mt19937 random(13);
+    for (const Case& c : cases) {
+        Canvas under(c.width, c.height), half(c.width, c.height), whole(c.width, c.height);
+        DeviceContext reversed(under.surface), halfInOrder(half.surface), inOrder(whole.surface);
+        for (int picture = 0; picture < 3; ++picture) {
+            std::uniform_int_distribution<int> x(-20, c.width + 20), y(-20, c.height + 20);
+            std::uniform_int_distribution<int> length(c.shortest, c.longest), sign(0, 1);
+            std::vector<std::array<int, 4>> lines(static_cast<size_t>(c.count));
+            for (auto& l : lines) {
+                l = {x(random), y(random), 0, 0};
+                l[2] = l[0] + (sign(random) ? 1 : -1) * length(random) / 2;
+                l[3] = l[1] + (sign(random) ? 1 : -1) * length(random) / 2;
+            }
+            const size_t perGroup = lines.size() / kGroups;
+            const auto drawGroup = [&](DeviceContext& dc, int g) {
+                dc.selectPen(pen[static_cast<size_t>(g)]);
+                for (size_t i = static_cast<size_t>(g) * perGroup; i < static_cast<size_t>(g + 1) * perGroup; ++i) {
+                    dc.moveTo(lines[i][0], lines[i][1]);
+                    dc.lineTo(lines[i][2], lines[i][3]);
+                }
+            };
+            const auto same = [&](const Canvas& a, const Canvas& b, const char* when) {
+                for (int py = 0; py < c.height; ++py)
+                    for (int px = 0; px < c.width; ++px)
+                        ASSERT_EQ(a.surface.pixel(px, py), b.surface.pixel(px, py))
+                            << c.width << "x" << c.height << " picture " << picture << ", " << when << ": " << px << ","
+                            << py;
+            };
+            for (DeviceContext* dc : {&reversed, &halfInOrder, &inOrder}) {
+                dc->reset();
+                dc->fillRect(0, 0, c.width, c.height, 0);
+            }
+            for (int g = kHalf; g < kGroups; ++g)
+                drawGroup(halfInOrder, g);
+            halfInOrder.release();
+            for (int g = 0; g < kGroups; ++g)
+                drawGroup(inOrder, g);
+            inOrder.release();
+
+            reversed.setPaintUnder(true);
+            for (int g = kGroups; g-- > kHalf;)
+                drawGroup(reversed, g);
+            reversed.release();
+            same(under, half, "released midway");
+            for (int g = kHalf; g-- > 0;)
+                drawGroup(reversed, g);
+            reversed.setPaintUnder(false);
+            reversed.release();
+            same(under, whole, "at the end");
+        }
+    }
+    for (const HPEN p : pen)
+        EXPECT_TRUE(pens.destroy(p));
+}
+
 // A surface that grows while lines are being painted under loses nothing
 // drawn since: long lines, which a context keeps until the mode is turned
 // off once it has seen them, and short ones, painted as they come, both
