@@ -202,23 +202,26 @@ PixelRect CoverageMask::paint(const PixelView& surface, uint32_t pixel, uint64_t
             last = tx;
             lastBits = bits;
             rowBits |= bits;
-            if (plane) plane->mark(tx, ty, bits, slot);
             if (writes) writer(&surface.at(tx * 8, ty * 8), surface.stride, bits, pixel);
         };
         for (int start = tx0; start <= txEnd; start += kRun) {
             const int count = std::min(kRun, txEnd - start + 1);
-            for (uint64_t listed =
-                     g_takeRun(row + start, underRow ? underRow + start : nullptr, count, rowKeep, runBits);
-                 listed; listed &= listed - 1) {
-                const int i = std::countr_zero(listed);
+            const uint64_t listed =
+                g_takeRun(row + start, underRow ? underRow + start : nullptr, count, rowKeep, runBits);
+            // The plane marks a run's tiles in one call.
+            if (plane && listed) plane->markRun(start, ty, runBits, listed, slot);
+            for (uint64_t left = listed; left; left &= left - 1) {
+                const int i = std::countr_zero(left);
                 write(start + i, runBits[i], g_writeInnerTile);
             }
         }
         if (tx1 == lastColumn) {
             uint64_t bits;
             if (takeRun(row + lastColumn, underRow ? underRow + lastColumn : nullptr, 1, rowKeep & lastColumnKeep_,
-                        &bits))
+                        &bits)) {
+                if (plane) plane->markRun(lastColumn, ty, &bits, 1, slot);
                 write(lastColumn, bits, g_writeTile);
+            }
         }
         if (!rowBits) continue;
         minX = std::min(minX, first * 8 + std::countr_zero(tileColumns(firstBits)));

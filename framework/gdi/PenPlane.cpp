@@ -12,26 +12,35 @@ namespace {
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
-void markTile(uint8_t* slots, uint64_t bits, uint8_t slot) {
-    for (; bits; bits &= bits - 1)
-        slots[std::countr_zero(bits)] = slot;
+// Marks tiles[i] for each i set in `listed` with `slot` where bits[i] is set.
+template <class Tile>
+void markTiles(Tile* tiles, const uint64_t* bits, uint64_t listed, uint8_t slot) {
+    for (; listed; listed &= listed - 1) {
+        const int i = std::countr_zero(listed);
+        for (uint64_t b = bits[i]; b; b &= b - 1)
+            tiles[i].marks[std::countr_zero(b)] = slot;
+    }
 }
 
-// The same with a byte mask made of the bits, 32 pixels at a time.
-__attribute__((target("avx2"))) void markTileAvx2(uint8_t* slots, uint64_t bits, uint8_t slot) {
+// The same with a byte mask made of each tile's bits, 32 pixels at a time.
+template <class Tile>
+__attribute__((target("avx2"))) void markTilesAvx2(Tile* tiles, const uint64_t* bits, uint64_t listed, uint8_t slot) {
     // Byte i of a half takes byte i / 8 of the bits (in the second half
     // i / 8 + 4), the one that holds its pixel's row, and tests its column.
     const __m256i columns = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
     const __m256i rows03 = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3,
                                             3, 3, 3, 3, 3, 3, 3);
     const __m256i rows47 = _mm256_add_epi8(rows03, _mm256_set1_epi8(4));
-    const __m256i all = _mm256_set1_epi64x(static_cast<long long>(bits));
     const __m256i value = _mm256_set1_epi8(static_cast<char>(slot));
-    auto* half = reinterpret_cast<__m256i*>(slots);
-    const __m256i low = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(all, rows03), columns), columns);
-    const __m256i high = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(all, rows47), columns), columns);
-    _mm256_store_si256(half, _mm256_blendv_epi8(_mm256_load_si256(half), value, low));
-    _mm256_store_si256(half + 1, _mm256_blendv_epi8(_mm256_load_si256(half + 1), value, high));
+    for (; listed; listed &= listed - 1) {
+        const int i = std::countr_zero(listed);
+        const __m256i all = _mm256_set1_epi64x(static_cast<long long>(bits[i]));
+        auto* half = reinterpret_cast<__m256i*>(tiles[i].marks);
+        const __m256i low = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(all, rows03), columns), columns);
+        const __m256i high = _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(all, rows47), columns), columns);
+        _mm256_store_si256(half, _mm256_blendv_epi8(_mm256_load_si256(half), value, low));
+        _mm256_store_si256(half + 1, _mm256_blendv_epi8(_mm256_load_si256(half + 1), value, high));
+    }
 }
 
 // Which of a tile's 64 pixels are marked written, as bits.
@@ -91,7 +100,6 @@ __attribute__((target("avx2"))) void writeTileAvx2(uint32_t* line, int stride, c
 }
 
 const bool g_avx2 = ProcessorHasAvx2();
-void (*const g_markTile)(uint8_t*, uint64_t, uint8_t) = g_avx2 ? markTileAvx2 : markTile;
 uint64_t (*const g_writtenBits)(const uint8_t*) = g_avx2 ? writtenBitsAvx2 : writtenBits;
 void (*const g_writeTile)(uint32_t*, int, const uint8_t*, uint64_t, const uint32_t*, bool) = g_avx2 ? writeTileAvx2
                                                                                                     : writeTile;
@@ -116,8 +124,12 @@ uint8_t PenPlane::slot(uint32_t pixel) {
     return static_cast<uint8_t>(used_++);
 }
 
-void PenPlane::mark(int tx, int ty, uint64_t bits, uint8_t slot) {
-    g_markTile(tiles_[index(tx, ty)].marks, bits, slot);
+void PenPlane::markRun(int tx, int ty, const uint64_t* bits, uint64_t listed, uint8_t slot) {
+    Tile* tiles = &tiles_[index(tx, ty)];
+    if (g_avx2)
+        markTilesAvx2(tiles, bits, listed, slot);
+    else
+        markTiles(tiles, bits, listed, slot);
 }
 
 void PenPlane::compose(const PixelView& surface, const uint64_t* painted, int tx0, int ty0, int tx1, int ty1) {

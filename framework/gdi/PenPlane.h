@@ -33,8 +33,9 @@ public:
     // The slot of colour `pixel`, taking a free one if it has none; kWritten
     // when all are taken by other colours.
     uint8_t slot(uint32_t pixel);
-    // Marks the pixels of tile (tx, ty) whose bits are set with `slot`.
-    void mark(int tx, int ty, uint64_t bits, uint8_t slot);
+    // Marks with `slot` the pixels whose bits are set in tiles tx + i of
+    // tile row ty, bits[i] for each i whose bit is set in `listed`.
+    void markRun(int tx, int ty, const uint64_t* bits, uint64_t listed, uint8_t slot);
     // Writes onto `surface` the colour of every pixel of tiles tx0 .. tx1 x
     // ty0 .. ty1 (inclusive) whose bit is set in `painted` (tiles laid out
     // as the plane's) and whose slot is a colour's, and marks them written.
