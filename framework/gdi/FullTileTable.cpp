@@ -1,6 +1,62 @@
 #include "FullTileTable.h"
 
+#include "ProcessorFeatures.h"
+
+#include <immintrin.h>
+
 #include <algorithm>
+#include <array>
+#include <bit>
+
+namespace {
+
+// Counts along a row of tiles wholly on the surface those not full, each
+// tile's bits ORed with those below it if `below` is given: row[j + 1] =
+// above[j + 1] + the count among tiles 0 .. j, for j < count. Returns the
+// count among all of them.
+int32_t countRow(const uint64_t* tiles, const uint64_t* below, int count, const int32_t* above, int32_t* row) {
+    int32_t running = 0;
+    for (int j = 0; j < count; ++j) {
+        running += (tiles[j] | (below ? below[j] : 0)) != ~uint64_t(0);
+        row[j + 1] = above[j + 1] + running;
+    }
+    return running;
+}
+
+// The same four tiles at a time: which of them are not full is four bits,
+// and their running counts within the four come from a table.
+__attribute__((target("avx2"))) int32_t countRowAvx2(const uint64_t* tiles, const uint64_t* below, int count,
+                                                     const int32_t* above, int32_t* row) {
+    static constexpr auto kPrefix = [] {
+        std::array<std::array<int32_t, 4>, 16> prefix{};
+        for (int bits = 0; bits < 16; ++bits)
+            for (int lane = 0, sum = 0; lane < 4; ++lane)
+                prefix[bits][lane] = sum += (bits >> lane) & 1;
+        return prefix;
+    }();
+    const __m256i full = _mm256_set1_epi64x(-1);
+    int32_t running = 0;
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tiles + j));
+        if (below) bits = _mm256_or_si256(bits, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + j)));
+        const int notFull = ~_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(bits, full))) & 0xF;
+        __m128i sums = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kPrefix[notFull].data()));
+        sums = _mm_add_epi32(sums, _mm_set1_epi32(running));
+        sums = _mm_add_epi32(sums, _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + j + 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j + 1), sums);
+        running += std::popcount(static_cast<unsigned>(notFull));
+    }
+    for (; j < count; ++j) {
+        running += (tiles[j] | (below ? below[j] : 0)) != ~uint64_t(0);
+        row[j + 1] = above[j + 1] + running;
+    }
+    return running;
+}
+
+const auto g_countRow = ProcessorHasAvx2() ? countRowAvx2 : countRow;
+
+}  // namespace
 
 void FullTileTable::build(const CoverageMask& mask, const uint64_t* under) {
     // The touched area within the band's rows.
@@ -27,8 +83,15 @@ void FullTileTable::build(const CoverageMask& mask, const uint64_t* under) {
         const uint64_t* tiles = mask.tiles() + static_cast<std::size_t>(ty) * mask.tilesPerRow() + x0_;
         const uint64_t* below = under ? under + static_cast<std::size_t>(ty) * mask.tilesPerRow() + x0_ : nullptr;
         row[0] = 0;
-        int32_t count = 0;
-        for (int j = 0; j < columns_; ++j) {
+        // Only the last tile column and row can reach past the surface;
+        // the tiles before them need no mask of what is on it.
+        int whole = columns_;
+        if (ty == mask.tileRows() - 1 && mask.keep(x0_, ty) != ~uint64_t(0))
+            whole = 0;
+        else if (mask.keep(x1, ty) != ~uint64_t(0))
+            whole = columns_ - 1;
+        int32_t count = g_countRow(tiles, below, whole, above, row);
+        for (int j = whole; j < columns_; ++j) {
             const uint64_t bits = tiles[j] | (below ? below[j] : 0) | ~mask.keep(x0_ + j, ty);
             count += bits != ~uint64_t(0);
             row[j + 1] = above[j + 1] + count;

@@ -113,7 +113,8 @@ TEST(FullTileTable, LooksOnlyAtItsBandOfRows) {
 }
 
 // A figure dense in the middle, as a turning cube's is, with holes here and
-// there: every answer, in the middle and at its edges, against looking at
+// there, in half the rounds over tiles painted under (some whole, some
+// partly): every answer, in the middle and at its edges, against looking at
 // each pixel.
 TEST(FullTileTable, AgreesWithLookingAtEveryPixel) {
     constexpr int width = 203, height = 150;  // partial tiles at the right and bottom
@@ -139,11 +140,29 @@ TEST(FullTileTable, AgreesWithLookingAtEveryPixel) {
                 lit[static_cast<std::size_t>(y * width + x)] = 1;
                 mask.setPixel(x, y);
             }
+        std::vector<uint64_t> under;
+        if (round % 4 >= 2) {
+            // The table looks only at the area drawn in, here all of it.
+            mask.touch(0, 0, mask.tilesPerRow() - 1, mask.tileRows() - 1);
+            under.resize(static_cast<std::size_t>(mask.tilesPerRow()) * mask.tileRows());
+            std::uniform_int_distribution<int> kind(0, 9);
+            for (std::size_t t = 0; t < under.size(); ++t) {
+                const int k = kind(random);
+                under[t] = k < 2 ? ~uint64_t(0) : k < 3 ? ~uint64_t(0) << 1 : 0;
+                const int tx = static_cast<int>(t % static_cast<std::size_t>(mask.tilesPerRow()));
+                const int ty = static_cast<int>(t / static_cast<std::size_t>(mask.tilesPerRow()));
+                for (int bit = 0; bit < 64; ++bit) {
+                    const int x = tx * 8 + bit % 8, y = ty * 8 + bit / 8;
+                    if ((under[t] >> bit & 1) && x < width && y < height)
+                        lit[static_cast<std::size_t>(y * width + x)] = 1;
+                }
+            }
+        }
         // A band of rows, as the second of two threads draws.
         const int top = round % 2 ? 48 : 0;
         FullTileTable table;
         table.setArea(PixelRect{0, top, width, height}, mask.tilesPerRow());
-        table.build(mask);
+        table.build(mask, under.empty() ? nullptr : under.data());
         const auto tileFull = [&](int tx, int ty) {
             for (int y = ty * 8; y < std::min(ty * 8 + 8, height); ++y)
                 for (int x = tx * 8; x < std::min(tx * 8 + 8, width); ++x)
