@@ -12,10 +12,10 @@ namespace {
 
 // Counts along a row of tiles wholly on the surface those not full, each
 // tile's bits ORed with those below it if `below` is given: row[j + 1] =
-// above[j + 1] + the count among tiles 0 .. j, for j < count. Returns the
-// count among all of them.
-int32_t countRow(const uint64_t* tiles, const uint64_t* below, int count, const int32_t* above, int32_t* row) {
-    int32_t running = 0;
+// above[j + 1] + running + the count among tiles 0 .. j, for j < count.
+// Returns running + the count among all of them.
+int32_t countRow(const uint64_t* tiles, const uint64_t* below, int count, const int32_t* above, int32_t* row,
+                 int32_t running) {
     for (int j = 0; j < count; ++j) {
         running += (tiles[j] | (below ? below[j] : 0)) != ~uint64_t(0);
         row[j + 1] = above[j + 1] + running;
@@ -26,7 +26,7 @@ int32_t countRow(const uint64_t* tiles, const uint64_t* below, int count, const 
 // The same four tiles at a time: which of them are not full is four bits,
 // and their running counts within the four come from a table.
 __attribute__((target("avx2"))) int32_t countRowAvx2(const uint64_t* tiles, const uint64_t* below, int count,
-                                                     const int32_t* above, int32_t* row) {
+                                                     const int32_t* above, int32_t* row, int32_t running) {
     static constexpr auto kPrefix = [] {
         std::array<std::array<int32_t, 4>, 16> prefix{};
         for (int bits = 0; bits < 16; ++bits)
@@ -35,7 +35,6 @@ __attribute__((target("avx2"))) int32_t countRowAvx2(const uint64_t* tiles, cons
         return prefix;
     }();
     const __m256i full = _mm256_set1_epi64x(-1);
-    int32_t running = 0;
     int j = 0;
     for (; j + 4 <= count; j += 4) {
         __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tiles + j));
@@ -47,11 +46,7 @@ __attribute__((target("avx2"))) int32_t countRowAvx2(const uint64_t* tiles, cons
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j + 1), sums);
         running += std::popcount(static_cast<unsigned>(notFull));
     }
-    for (; j < count; ++j) {
-        running += (tiles[j] | (below ? below[j] : 0)) != ~uint64_t(0);
-        row[j + 1] = above[j + 1] + running;
-    }
-    return running;
+    return countRow(tiles + j, below ? below + j : nullptr, count - j, above + j, row + j, running);
 }
 
 const auto g_countRow = ProcessorHasAvx2() ? countRowAvx2 : countRow;
@@ -90,7 +85,7 @@ void FullTileTable::build(const CoverageMask& mask, const uint64_t* under) {
             whole = 0;
         else if (mask.keep(x1, ty) != ~uint64_t(0))
             whole = columns_ - 1;
-        int32_t count = g_countRow(tiles, below, whole, above, row);
+        int32_t count = g_countRow(tiles, below, whole, above, row, 0);
         for (int j = whole; j < columns_; ++j) {
             const uint64_t bits = tiles[j] | (below ? below[j] : 0) | ~mask.keep(x0_ + j, ty);
             count += bits != ~uint64_t(0);

@@ -46,8 +46,10 @@ void PaintUnderRun::layOut(const PixelView& surface, int rows) {
         band.painted.reset(surface.width, height);
         band.paintedFull.setArea({0, band.rowBegin, surface.width, band.rowEnd}, band.painted.tilesPerRow());
         band.paintedSinceTable = 0;
-        // A surface laid out anew has been erased (see PixelBuffer): pixels
-        // marked and not yet written are gone with those written before.
+        // Nothing marked is left to write: a run begins after the last one
+        // was settled, and a surface laid out otherwise (layOutAgain()) has
+        // been erased (see PixelBuffer), which takes the pixels marked and
+        // not yet written with those written.
         band.marked = false;
     }
     plane_.reset(bands_[0].painted.tilesPerRow(), bands_[0].painted.tileRows());
