@@ -44,16 +44,16 @@ __attribute__((target("avx2"))) void markTilesAvx2(Tile* tiles, const uint64_t* 
 }
 
 // Which of a tile's 64 pixels are marked written, as bits.
-uint64_t writtenBits(const uint8_t* slots) {
+uint64_t writtenBits(const uint8_t* marks) {
     uint64_t written = 0;
     for (int i = 0; i < 64; ++i)
-        written |= uint64_t(slots[i] == PenPlane::kWritten) << i;
+        written |= uint64_t(marks[i] == PenPlane::kWritten) << i;
     return written;
 }
 
-__attribute__((target("avx2"))) uint64_t writtenBitsAvx2(const uint8_t* slots) {
+__attribute__((target("avx2"))) uint64_t writtenBitsAvx2(const uint8_t* marks) {
     const __m256i written = _mm256_set1_epi8(static_cast<char>(PenPlane::kWritten));
-    const auto* half = reinterpret_cast<const __m256i*>(slots);
+    const auto* half = reinterpret_cast<const __m256i*>(marks);
     const auto low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_load_si256(half), written)));
     const auto high =
         static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_load_si256(half + 1), written)));
@@ -62,28 +62,28 @@ __attribute__((target("avx2"))) uint64_t writtenBitsAvx2(const uint8_t* slots) {
 
 // Writes the colour of each pixel of the tile at `line` whose bit is set
 // in `bits`, its slot's in `colours`.
-void writeTile(uint32_t* line, int stride, const uint8_t* slots, uint64_t bits, const uint32_t* colours, bool) {
+void writeTile(uint32_t* line, int stride, const uint8_t* marks, uint64_t bits, const uint32_t* colours, bool) {
     for (; bits; bits &= bits - 1) {
         const int i = std::countr_zero(bits);
-        line[static_cast<std::ptrdiff_t>(i >> 3) * stride + (i & 7)] = colours[slots[i]];
+        line[static_cast<std::ptrdiff_t>(i >> 3) * stride + (i & 7)] = colours[marks[i]];
     }
 }
 
-// The same a row at a time: the slots of a row, widened, pick their
+// The same a row at a time: the marks of a row, widened, pick their
 // colours from two registers of eight. A tile wholly on the surface has
 // each row read, blended and written back whole, as CoverageMask::paint()
 // does; a masked store writes only the pixels set, for tiles reaching past
 // the surface's right edge.
-__attribute__((target("avx2"))) void writeTileAvx2(uint32_t* line, int stride, const uint8_t* slots, uint64_t bits,
+__attribute__((target("avx2"))) void writeTileAvx2(uint32_t* line, int stride, const uint8_t* marks, uint64_t bits,
                                                    const uint32_t* colours, bool wholeRows) {
     const __m256i lanes = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
     const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours));
     const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + 8));
-    for (; bits; bits >>= 8, line += stride, slots += 8) {
+    for (; bits; bits >>= 8, line += stride, marks += 8) {
         const int byte = static_cast<int>(bits & 0xFF);
         if (!byte) continue;
         uint64_t row;
-        std::memcpy(&row, slots, sizeof row);
+        std::memcpy(&row, marks, sizeof row);
         const __m256i slot = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(row)));
         // Slots 8 .. 15 have bit 3 set: shifted to the sign, it picks the second register.
         const __m256i colour =
@@ -146,15 +146,15 @@ void PenPlane::compose(const PixelView& surface, const uint64_t* painted, int tx
         for (int tx = tx0; tx <= tx1; ++tx) {
             const std::size_t i = index(tx, ty);
             if (!painted[i]) continue;
-            uint8_t* slots = tiles_[i].marks;
-            const uint64_t bits = painted[i] & ~g_writtenBits(slots);
+            uint8_t* marks = tiles_[i].marks;
+            const uint64_t bits = painted[i] & ~g_writtenBits(marks);
             if (!bits) continue;
             const int x = tx * 8;
             const int columns = std::clamp(surface.width - x, 0, 8);
             const uint64_t keep = rowKeep & (kEveryByte * ((1u << columns) - 1));
             if (bits & keep)
-                g_writeTile(&surface.at(x, y), surface.stride, slots, bits & keep, colours_.data(), columns == 8);
-            std::memset(slots, kWritten, sizeof tiles_[i].marks);
+                g_writeTile(&surface.at(x, y), surface.stride, marks, bits & keep, colours_.data(), columns == 8);
+            std::memset(marks, kWritten, sizeof tiles_[i].marks);
         }
     }
 }
