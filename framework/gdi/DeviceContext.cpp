@@ -113,14 +113,12 @@ HPEN DeviceContext::selectPen(HPEN pen) {
 }
 
 void DeviceContext::beginStrokes() {
-    if (under_) run_.fit(surface_.view());
+    const int width = std::max(penInfo_.width, 1);
     const uint32_t pixel = PixelFromColorRef(penInfo_.colorRef);
-    if (!under_) {
-        strokes_.begin(surface_.view(), std::max(penInfo_.width, 1), pixel);
-        return;
-    }
-    strokes_.begin(surface_.view(), std::max(penInfo_.width, 1), pixel, run_.paintedTiles(), run_.paintedFull(), 0, -1,
-                   run_.plane(), run_.slot(pixel));
+    if (under_)
+        run_.beginBatch(strokes_, surface_.view(), width, pixel);
+    else
+        strokes_.begin(surface_.view(), width, pixel);
 }
 
 void DeviceContext::textOut(int x, int y, std::string_view text) {

@@ -99,6 +99,12 @@ void PaintUnderRun::painted(const StrokeBatch& batch, const PixelRect& rect) {
     lengths_[remembered()] = lines_ ? length_ / lines_ : 0;
 }
 
+void PaintUnderRun::beginBatch(StrokeBatch& batch, const PixelView& surface, int width, uint32_t pixel) {
+    fit(surface);
+    Band& band = bands_[0];
+    batch.begin(surface, width, pixel, band.painted.tiles(), &band.paintedFull, 0, -1, &plane_, plane_.slot(pixel));
+}
+
 void PaintUnderRun::fit(const PixelView& surface) {
     if (surface.pixels != surface_.pixels || surface.width != surface_.width || surface.height != surface_.height)
         layOutAgain(surface);

@@ -38,19 +38,15 @@ public:
     // The lines added from now on are painted `width` wide in `pixel`.
     void setPen(int width, uint32_t pixel);
     // Whether the lines are kept for two bands; else the caller paints them
-    // as they come, a pen at a time, in a StrokeBatch begun with
-    // paintedTiles() and paintedFull(), and tells painted() what it did.
+    // as they come, a pen at a time, in a StrokeBatch begun by beginBatch(),
+    // and tells painted() what it did.
     bool banded() const { return banded_; }
-    uint64_t* paintedTiles() { return bands_[0].painted.tiles(); }
-    const FullTileTable* paintedFull() const { return &bands_[0].paintedFull; }
-    // Where such a batch marks its pixels, and the slot of its colour there
-    // (see StrokeBatch::begin()): settle() writes them.
-    PenPlane* plane() { return &plane_; }
-    uint8_t slot(uint32_t pixel) { return plane_.slot(pixel); }
+    // Begins `batch` for the lines of a pen `width` wide in `pixel`: under
+    // what the run has painted on `surface` (laid out again, as in paint(),
+    // if it is laid out otherwise than before), its pixels marked in the
+    // run's plane for settle() to write.
+    void beginBatch(StrokeBatch& batch, const PixelView& surface, int width, uint32_t pixel);
     void painted(const StrokeBatch& batch, const PixelRect& rect);
-    // Lays the run out again, as in paint(), if `surface` is laid out
-    // otherwise than the one begin() was given.
-    void fit(const PixelView& surface);
     // When banded(), keeps a line for each band whose rows it may reach.
     // Returns true once so many lines wait that they should be painted now,
     // so that memory stays bounded whatever a caller draws.
@@ -135,6 +131,9 @@ private:
     void layOut(const PixelView& surface, int rows);
     // One band on `surface`, which holds all the lines kept, nothing painted under.
     void layOutAgain(const PixelView& surface);
+    // Lays the run out again if `surface` is laid out otherwise than the
+    // one begin() was given.
+    void fit(const PixelView& surface);
     void paintBand(int b, const PixelView& surface);
     // Writes the pixels band b has marked in the plane.
     void settleBand(int b, const PixelView& surface);
