@@ -19,6 +19,32 @@ struct Canvas {
     }
 };
 
+using Line = std::array<int, 4>;  // x0, y0, x1, y1
+
+// `count` lines from anywhere on a width x height surface or up to 20
+// pixels off it, each side between shortest / 2 and longest / 2 long, either way.
+std::vector<Line> RandomLines(int count, int width, int height, int shortest, int longest, std::mt19937& random) {
+    std::uniform_int_distribution<int> x(-20, width + 20), y(-20, height + 20);
+    std::uniform_int_distribution<int> length(shortest, longest), sign(0, 1);
+    std::vector<Line> lines(static_cast<size_t>(count));
+    for (Line& l : lines) {
+        l[0] = x(random);
+        l[1] = y(random);
+        l[2] = l[0] + (sign(random) ? 1 : -1) * length(random) / 2;
+        l[3] = l[1] + (sign(random) ? 1 : -1) * length(random) / 2;
+    }
+    return lines;
+}
+
+// Draws lines[from .. to - 1] in `pen`.
+void DrawLines(DeviceContext& dc, HPEN pen, const std::vector<Line>& lines, size_t from, size_t to) {
+    dc.selectPen(pen);
+    for (size_t i = from; i < to; ++i) {
+        dc.moveTo(lines[i][0], lines[i][1]);
+        dc.lineTo(lines[i][2], lines[i][3]);
+    }
+}
+
 TEST(Pens, StaleAndSelectedHandlesAreRefused) {
     PenTable& pens = PenTable::instance();
     Canvas canvas(8, 8);
@@ -116,22 +142,10 @@ TEST(DeviceContext, PaintingUnderInReverseGivesThePictureOfPaintingInOrder) {
         Canvas inOrder(c.width, c.height), under(c.width, c.height);
         DeviceContext plain(inOrder.surface), reversed(under.surface);
         for (int picture = 0; picture < 3; ++picture) {
-            std::uniform_int_distribution<int> x(-20, c.width + 20), y(-20, c.height + 20);
-            std::uniform_int_distribution<int> length(c.shortest, c.longest), sign(0, 1);
-            std::vector<std::array<int, 4>> lines(static_cast<size_t>(c.count));
-            for (auto& l : lines) {
-                l[0] = x(random);
-                l[1] = y(random);
-                l[2] = l[0] + (sign(random) ? 1 : -1) * length(random) / 2;
-                l[3] = l[1] + (sign(random) ? 1 : -1) * length(random) / 2;
-            }
+            const std::vector<Line> lines = RandomLines(c.count, c.width, c.height, c.shortest, c.longest, random);
             const size_t groups = std::size(colours), perGroup = lines.size() / groups;
             const auto drawGroup = [&](DeviceContext& dc, size_t g) {
-                dc.selectPen(pen[pen.size() - groups + g]);
-                for (size_t i = g * perGroup; i < (g + 1) * perGroup; ++i) {
-                    dc.moveTo(lines[i][0], lines[i][1]);
-                    dc.lineTo(lines[i][2], lines[i][3]);
-                }
+                DrawLines(dc, pen[pen.size() - groups + g], lines, g * perGroup, (g + 1) * perGroup);
             };
             const auto last = [&](DeviceContext& dc) {
                 dc.moveTo(0, 0);
@@ -186,21 +200,11 @@ TEST(DeviceContext, PaintingUnderInManyColoursShowsEachPixelWhenReleasedMidway) 
         Canvas under(c.width, c.height), half(c.width, c.height), whole(c.width, c.height);
         DeviceContext reversed(under.surface), halfInOrder(half.surface), inOrder(whole.surface);
         for (int picture = 0; picture < 3; ++picture) {
-            std::uniform_int_distribution<int> x(-20, c.width + 20), y(-20, c.height + 20);
-            std::uniform_int_distribution<int> length(c.shortest, c.longest), sign(0, 1);
-            std::vector<std::array<int, 4>> lines(static_cast<size_t>(c.count));
-            for (auto& l : lines) {
-                l = {x(random), y(random), 0, 0};
-                l[2] = l[0] + (sign(random) ? 1 : -1) * length(random) / 2;
-                l[3] = l[1] + (sign(random) ? 1 : -1) * length(random) / 2;
-            }
+            const std::vector<Line> lines = RandomLines(c.count, c.width, c.height, c.shortest, c.longest, random);
             const size_t perGroup = lines.size() / kGroups;
             const auto drawGroup = [&](DeviceContext& dc, int g) {
-                dc.selectPen(pen[static_cast<size_t>(g)]);
-                for (size_t i = static_cast<size_t>(g) * perGroup; i < static_cast<size_t>(g + 1) * perGroup; ++i) {
-                    dc.moveTo(lines[i][0], lines[i][1]);
-                    dc.lineTo(lines[i][2], lines[i][3]);
-                }
+                const auto first = static_cast<size_t>(g) * perGroup;
+                DrawLines(dc, pen[static_cast<size_t>(g)], lines, first, first + perGroup);
             };
             const auto same = [&](const Canvas& a, const Canvas& b, const char* when) {
                 for (int py = 0; py < c.height; ++py)
