@@ -7,9 +7,13 @@
 # the NEW / OLD ratios of the same round.
 #   scripts/bench-ab.sh OLD_BENCH NEW_BENCH FILTER [ROUNDS]      (default 6)
 #   scripts/bench-ab.sh /tmp/old/build/bench/vexa_bench build/bench/vexa_bench 'BM_Tick/14$' 8
+# With BENCH_AB_CPU=N both builds run on CPU N alone: for rows drawn on one
+# thread, that takes away the difference between CPUs, which on a shared
+# virtual machine can be a fifth for minutes at a time, each run landing on
+# one or the other by chance.
 set -euo pipefail
 if [ $# -lt 3 ]; then
-  sed -n '2,9p' "$0" >&2
+  sed -n '2,13p' "$0" >&2
   exit 2
 fi
 old=$1 new=$2 filter=$3 rounds=${4:-6}
@@ -18,11 +22,19 @@ for binary in "$old" "$new"; do
 done
 case "$rounds" in '' | *[!0-9]* | 0) echo "bench-ab: ROUNDS must be a whole number from 1" >&2; exit 2 ;; esac
 
+pin=()
+if [ -n "${BENCH_AB_CPU:-}" ]; then
+  case "$BENCH_AB_CPU" in *[!0-9]*) echo "bench-ab: BENCH_AB_CPU must be a CPU number" >&2; exit 2 ;; esac
+  command -v taskset >/dev/null || { echo "bench-ab: BENCH_AB_CPU needs taskset (util-linux)" >&2; exit 2; }
+  taskset -c "$BENCH_AB_CPU" true 2>/dev/null || { echo "bench-ab: cannot run on CPU $BENCH_AB_CPU" >&2; exit 2; }
+  pin=(taskset -c "$BENCH_AB_CPU")
+fi
+
 times=$(mktemp)
 trap 'rm -f "$times"' EXIT
 # Appends "round build row real-time unit" for each row of one short run.
 run() {
-  "$1" --benchmark_filter="$filter" --benchmark_min_time=0.2 --benchmark_format=csv 2>/dev/null |
+  "${pin[@]}" "$1" --benchmark_filter="$filter" --benchmark_min_time=0.2 --benchmark_format=csv 2>/dev/null |
     awk -F, -v build="$2" -v round="$3" '$1 ~ /^"/ { gsub(/"/, "", $1); print round, build, $1, $3, $5 }' >>"$times"
 }
 for round in $(seq "$rounds"); do
